@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "farm/stage.h"
+#include "farm/time.h"
+
+namespace growdeck {
+
+// A map that iterates in insertion order: a new game's cells in layout order, counters in
+// first-count order, loaded maps in the order of the file.
+template <class Value>
+using OrderedMap = nlohmann::ordered_map<std::string, Value>;
+
+// One plot of the board.
+struct Cell {
+  std::string keyCode;
+  std::string label;
+  Stage stage = Stage::Empty;
+  std::int64_t hitCount = 0;
+  std::optional<std::string> cropId;
+  bool isGolden = false;
+  int row = 0;
+  double col = 0;
+  double width = 1;
+  std::optional<Millis> fallowUntil;
+  std::vector<Millis> harvestTimestamps;
+  std::optional<Millis> overworkedUntil;
+  bool hasPest = false;
+  std::optional<Millis> pestSince;
+  std::optional<Stage> preOverworkedStage;
+  std::int64_t preOverworkedHitCount = 0;
+  // Members written by another version of the program; kept and saved again untouched.
+  nlohmann::json unknownMembers = nlohmann::json::object();
+
+  bool operator==(const Cell&) const = default;
+};
+
+// One day's counters; `date` is the local date as YYYY-MM-DD.
+struct DailyStat {
+  std::string date;
+  std::int64_t keyPresses = 0;
+  std::int64_t harvests = 0;
+  std::int64_t pestsRemoved = 0;
+
+  bool operator==(const DailyStat&) const = default;
+};
+
+inline constexpr std::size_t kMaxDailyStats = 14;
+
+// The whole game.
+struct GameState {
+  OrderedMap<Cell> cells;
+  std::int64_t totalHarvested = 0;
+  OrderedMap<std::int64_t> harvestsByCrop;
+  OrderedMap<std::int64_t> goldenHarvests;
+  OrderedMap<std::int64_t> totalKeyPresses;
+  std::int64_t totalPestsRemoved = 0;
+  std::vector<DailyStat> dailyStats;
+
+  bool operator==(const GameState&) const = default;
+};
+
+}  // namespace growdeck
