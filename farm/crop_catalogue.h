@@ -1,0 +1,48 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "farm/model_ports.h"
+
+namespace growdeck {
+
+// One crop a plot can grow. Ids are stored in saved games and never change.
+struct Crop {
+  std::string_view id;
+  std::string_view emoji;     // UTF-8; one code point, or two where a variation selector follows
+  std::string_view category;  // "fruit" or "animal"
+  std::string_view rarity;    // "common", "uncommon", "rare" or "legendary"
+  double weight;              // draw weight, the same for every crop of one rarity
+};
+
+inline constexpr std::size_t kCropCount = 100;
+
+// The hundred crops in their fixed order: the draw walks it, the stats panel lists by it.
+std::span<const Crop> cropCatalogue();
+
+// nullptr for an id the catalogue lacks (an older saved game may hold one).
+const Crop* cropsById(std::string_view id);
+
+// One rarity as the user sees it.
+struct Rarity {
+  std::string_view id;
+  std::string_view displayName;
+  std::string_view panelColor;  // #rrggbb
+};
+
+// The four rarities in the order they are listed for the user: rarest first.
+std::span<const Rarity> rarities();
+
+// The stats panel's colour of a rarity, as #rrggbb; empty for a rarity outside the four.
+std::string_view rarityColors(std::string_view rarity);
+
+inline constexpr std::string_view kDefaultBurstColor = "#FF3B30";
+
+// Colour of the particles of a crop's harvest burst; kDefaultBurstColor for an unknown id.
+std::string_view cropBurstColors(std::string_view id);
+
+// One crop drawn by weight with one number of `random`.
+const Crop& pickCrop(const UniformRandom& random);
+
+}  // namespace growdeck

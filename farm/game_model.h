@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "farm/animations.h"
+#include "farm/game_state.h"
+#include "farm/model_ports.h"
+
+namespace growdeck {
+
+// The UI's owner of the game: it holds the current record, the effect registry and the
+// overwork window, applies every rule to the latest record, and keeps the saved game in step.
+// It reaches the clock, randomness, timers, the store and key presses only through its ports,
+// so that tests can run it on a manual clock.
+class GameModel {
+ public:
+  struct Ports {
+    WallClock clock;
+    UniformRandom random;
+    TimerService& timers;
+    GameStore& store;
+    KeyPressSource& keyPresses;
+  };
+
+  // Subscribes to key presses, starts the growth tick, the pest timer and the autosave, and
+  // asks the store for the saved game.
+  explicit GameModel(Ports ports);
+  // Stops the timers and the subscription, then saves once more if the saved game was read.
+  ~GameModel();
+
+  GameModel(const GameModel&) = delete;
+  GameModel& operator=(const GameModel&) = delete;
+
+  const GameState& gameState() const { return state_; }
+  // Shared with the farm frame, which reads it and expires entries.
+  Animations& animations() { return animations_; }
+  bool loaded() const { return loaded_; }
+
+  void applyKeyPress(const std::string& keyId);
+  void harvest(const std::string& keyId);
+  void removePest(const std::string& keyId);
+
+  // Called after the record has been replaced by a new one, and only then.
+  void setOnChange(std::function<void()> onChange);
+
+ private:
+  void tick();
+  void placePest();
+  void armPestTimer();
+  void autosave();
+  void receiveStored(const nlohmann::json& stored);
+  void replaceState(GameState next);
+
+  Ports ports_;
+  GameState state_;
+  Animations animations_;
+  // Recent press times per key, for the overwork check; memory only.
+  std::unordered_map<std::string, std::vector<Millis>> recentPressTimes_;
+  bool loaded_ = false;
+  std::function<void()> onChange_;
+  std::function<void()> unsubscribe_;
+  TimerId tickTimer_ = 0;
+  TimerId pestTimer_ = 0;
+  TimerId autosaveTimer_ = 0;
+  // The store may answer after the model is gone; the answer checks this first.
+  std::shared_ptr<GameModel*> self_;
+};
+
+}  // namespace growdeck
