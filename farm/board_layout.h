@@ -26,9 +26,9 @@ std::span<const std::span<const KeySlot>> boardLayout();
 template <class Fn>
 void forEachSlot(Fn&& fn) {
   int row = 0;
-  for (const auto& slots : boardLayout()) {
+  for (const auto& rowSlots : boardLayout()) {
     double col = 0;
-    for (const auto& slot : slots) {
+    for (const auto& slot : rowSlots) {
       fn(slot, row, col);
       col += slot.width;
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cmath>
+
+#include "farm/time.h"
+
+class QPainter;
+
+namespace growdeck {
+
+// What every drawing routine of one frame shares: the surface, the perspective this frame is
+// drawn with, where the plane origin lands, the frame's wall-clock time and the constants of
+// the top-face text transform.
+struct FrameContext {
+  QPainter* painter = nullptr;
+  double flipFactor = 1;
+  double originX = 176;
+  double originY = 42;
+  Millis now = 0;
+  double txNx = 32;
+  double txNy = 16;
+  double txLen = std::sqrt(32.0 * 32.0 + 16.0 * 16.0);
+};
+
+}  // namespace growdeck

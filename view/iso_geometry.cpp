@@ -1,0 +1,167 @@
+#include "view/iso_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include "farm/board_layout.h"
+
+namespace growdeck {
+
+QPointF isoProject(double col, double row, double tileW, double tileH, double originX,
+                   double originY, double flip) {
+  return {originX + (col - row) * tileW / 2 * flip, originY + (col + row) * tileH / 2};
+}
+
+Prism buildPrism(double col, double row, double width, double height, double tileW, double tileH,
+                 double originX, double originY, double flip) {
+  const QPointF a = isoProject(col, row, tileW, tileH, originX, originY, flip);
+  const QPointF b = isoProject(col + width, row, tileW, tileH, originX, originY, flip);
+  const QPointF c = isoProject(col + width, row + 1, tileW, tileH, originX, originY, flip);
+  const QPointF d = isoProject(col, row + 1, tileW, tileH, originX, originY, flip);
+  const QPointF up(0, height);
+  const QPointF a2 = a - up, b2 = b - up, c2 = c - up, d2 = d - up;
+
+  Prism prism;
+  prism.top = {a2, b2, c2, d2};
+  const Face colEnd = {b2, c2, c, b};
+  const Face rowEnd = {d2, c2, c, d};
+  // Mirroring turns the edge at col + width towards the lower left, so the side faces swap
+  // to keep `right` on the right.
+  if (flip >= 0) {
+    prism.right = colEnd;
+    prism.front = rowEnd;
+  } else {
+    prism.right = rowEnd;
+    prism.front = colEnd;
+  }
+  return prism;
+}
+
+BoardExtents computeExtents(double tileW, double tileH, double margin, int s) {
+  double widest = 0;
+  for (const auto& rowSlots : boardLayout()) {
+    double rowWidth = 0;
+    for (const auto& slot : rowSlots) rowWidth += slot.width;
+    widest = std::max(widest, rowWidth);
+  }
+  const double rows = static_cast<double>(boardLayout().size());
+  const double a = -rows * s;
+  const double b = widest * s;
+  const double minX = std::min(a, b) * tileW / 2;
+  const double maxX = std::max(a, b) * tileW / 2;
+  // Room above the plane for the tallest farm stage.
+  const double minY = -26;
+  const double maxY = (widest + rows) * tileH / 2;
+  return {maxX - minX + 2 * margin, maxY - minY + 2 * margin, margin - minX, margin - minY};
+}
+
+QPointF centroid(std::span<const QPointF> points) {
+  if (points.empty()) return {};
+  double x = 0, y = 0;
+  for (const QPointF& p : points) {
+    x += p.x();
+    y += p.y();
+  }
+  const double n = static_cast<double>(points.size());
+  return {x / n, y / n};
+}
+
+bool pointInPolygon(double x, double y, std::span<const QPointF> points) {
+  bool inside = false;
+  const std::size_t n = points.size();
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const double xi = points[i].x(), yi = points[i].y();
+    const double xj = points[j].x(), yj = points[j].y();
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+bool pointInPrism(double x, double y, const Prism& prism) {
+  return pointInPolygon(x, y, prism.top) || pointInPolygon(x, y, prism.right) ||
+         pointInPolygon(x, y, prism.front);
+}
+
+namespace {
+
+int scaleChannel(int channel, double factor) {
+  const double scaled = std::floor(channel * factor + 0.5);
+  return static_cast<int>(std::clamp(scaled, 0.0, 255.0));
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool parseHex(std::string_view colour, int rgb[3]) {
+  if (colour.size() != 7 || colour[0] != '#') return false;
+  for (int k = 0; k < 3; ++k) {
+    const int hi = hexDigit(colour[1 + 2 * k]);
+    const int lo = hexDigit(colour[2 + 2 * k]);
+    if (hi < 0 || lo < 0) return false;
+    rgb[k] = hi * 16 + lo;
+  }
+  return true;
+}
+
+}  // namespace
+
+QColor hexColor(std::string_view colour) {
+  int rgb[3];
+  if (!parseHex(colour, rgb)) return {};
+  return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+std::string scaleColor(std::string_view colour, double factor) {
+  int rgb[3] = {0, 0, 0};
+  parseHex(colour, rgb);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out = "#";
+  for (int channel : rgb) {
+    const int v = scaleChannel(channel, factor);
+    out += kDigits[v / 16];
+    out += kDigits[v % 16];
+  }
+  return out;
+}
+
+QColor scaleQColor(const QColor& colour, double factor) {
+  return QColor(scaleChannel(colour.red(), factor), scaleChannel(colour.green(), factor),
+                scaleChannel(colour.blue(), factor));
+}
+
+void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
+              bool outline) {
+  if (points.empty()) return;
+  QPainterPath path(points[0]);
+  for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+  path.closeSubpath();
+  painter.fillPath(path, colour);
+  if (outline) painter.strokePath(path, QPen(scaleQColor(colour, 0.7), 1));
+}
+
+void drawPrism(QPainter& painter, const Prism& prism, const QColor& colour) {
+  fillFace(painter, prism.right, scaleQColor(colour, 0.55));
+  fillFace(painter, prism.front, scaleQColor(colour, 0.75));
+  fillFace(painter, prism.top, colour);
+}
+
+QTransform topFaceTextMatrix(double flip, double txNx, double txNy) {
+  const double txLen = std::sqrt(txNx * txNx + txNy * txNy);
+  // QTransform(m11, m12, m21, m22, dx, dy) maps x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
+  return QTransform(txNx / txLen, txNy * flip / txLen, -txNx * flip / txLen, txNy / txLen, 0, 0);
+}
+
+void topFaceTextTransform(QPainter& painter, QPointF anchor, double flip) {
+  painter.translate(anchor);
+  painter.setTransform(topFaceTextMatrix(flip), true);
+}
+
+}  // namespace growdeck
