@@ -38,6 +38,69 @@ std::int64_t totalKeystrokes(const GameState& state) { return sumOf(state.totalK
 
 std::int64_t goldenTotal(const GameState& state) { return sumOf(state.goldenHarvests); }
 
+std::int64_t countOf(const OrderedMap<std::int64_t>& counts, std::string_view id) {
+  const auto found = counts.find(std::string(id));
+  return found != counts.end() ? found->second : 0;
+}
+
+int discoveredCount(const GameState& state) {
+  int discovered = 0;
+  for (const Crop& crop : cropCatalogue()) {
+    if (countOf(state.harvestsByCrop, crop.id) > 0) ++discovered;
+  }
+  return discovered;
+}
+
+std::vector<RarityCollection> collectionByRarity(const GameState& state) {
+  std::vector<RarityCollection> collection;
+  for (const Rarity& rarity : rarities()) {
+    RarityCollection entry;
+    entry.rarity = &rarity;
+    for (const Crop& crop : cropCatalogue()) {
+      if (crop.rarity != rarity.id) continue;
+      entry.crops.push_back(&crop);
+      ++entry.total;
+      if (countOf(state.harvestsByCrop, crop.id) > 0) ++entry.found;
+    }
+    collection.push_back(std::move(entry));
+  }
+  return collection;
+}
+
+int rarityRank(std::string_view rarity) {
+  if (rarity == "legendary") return 4;
+  if (rarity == "rare") return 3;
+  if (rarity == "uncommon") return 2;
+  if (rarity == "common") return 1;
+  return 0;
+}
+
+std::optional<CropHighlight> rarestFind(const GameState& state) {
+  std::optional<CropHighlight> held;
+  for (const Crop& crop : cropCatalogue()) {
+    const std::int64_t count = countOf(state.harvestsByCrop, crop.id);
+    if (count <= 0) continue;
+    if (!held || rarityRank(crop.rarity) > rarityRank(held->crop->rarity)) held = CropHighlight{&crop, count};
+  }
+  return held;
+}
+
+std::optional<CropHighlight> mostHarvested(const GameState& state) {
+  std::optional<CropHighlight> held;
+  for (const Crop& crop : cropCatalogue()) {
+    const std::int64_t count = countOf(state.harvestsByCrop, crop.id);
+    if (count <= 0) continue;
+    if (!held || count > held->count) held = CropHighlight{&crop, count};
+  }
+  return held;
+}
+
+std::string rarestFindName(const CropHighlight& find) { return capitaliseWords(find.crop->id); }
+
+std::string mostHarvestedName(const CropHighlight& most) {
+  return capitaliseWords(std::string(most.crop->id) + " x" + std::to_string(most.count));
+}
+
 std::vector<KeyListEntry> keyList(const GameState& state) {
   std::vector<KeyListEntry> list;
   list.reserve(state.totalKeyPresses.size());

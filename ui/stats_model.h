@@ -10,6 +10,7 @@
 #include <QColor>
 
 #include "farm/board_layout.h"
+#include "farm/crop_catalogue.h"
 #include "farm/game_state.h"
 
 // What the Farm Stats panel shows, worked out from the game record alone. Nothing here paints,
@@ -21,6 +22,42 @@ std::int64_t totalKeystrokes(const GameState& state);
 
 // Every count in `goldenHarvests`.
 std::int64_t goldenTotal(const GameState& state);
+
+// A map's count for one id; an id that was never counted counts 0.
+std::int64_t countOf(const OrderedMap<std::int64_t>& counts, std::string_view id);
+
+// Catalogue crops harvested at least once; ids the catalogue lacks never count.
+int discoveredCount(const GameState& state);
+
+struct RarityCollection {
+  const Rarity* rarity = nullptr;
+  std::vector<const Crop*> crops;  // catalogue order
+  int found = 0;
+  int total = 0;
+};
+
+// One entry per rarity, rarest first.
+std::vector<RarityCollection> collectionByRarity(const GameState& state);
+
+// Legendary 4, rare 3, uncommon 2, common 1; 0 for anything else.
+int rarityRank(std::string_view rarity);
+
+struct CropHighlight {
+  const Crop* crop = nullptr;
+  std::int64_t count = 0;
+};
+
+// The first harvested crop, in catalogue order, of the highest rarity harvested.
+std::optional<CropHighlight> rarestFind(const GameState& state);
+
+// The first crop, in catalogue order, with the highest harvest count.
+std::optional<CropHighlight> mostHarvested(const GameState& state);
+
+// "Green_apple" for green_apple.
+std::string rarestFindName(const CropHighlight& find);
+
+// "Apple X12" for apple harvested 12 times.
+std::string mostHarvestedName(const CropHighlight& most);
 
 
 struct KeyListEntry {

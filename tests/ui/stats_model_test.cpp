@@ -38,6 +38,75 @@ TEST(StatsTotals, KeystrokesCountEveryIdIncludingSpacersAndUnknownKeys) {
   EXPECT_EQ(totalKeystrokes(GameState{}), 0);
 }
 
+TEST(StatsCollection, DiscoveredIgnoresUnknownIdsAndZeroCounts) {
+  GameState state = boardGame();
+  EXPECT_EQ(discoveredCount(state), 0);
+  state.harvestsByCrop["apple"] = 3;
+  state.harvestsByCrop["fox"] = 1;
+  state.harvestsByCrop["durian"] = 7;  // not in the catalogue
+  state.harvestsByCrop["pear"] = 0;
+  state.totalHarvested = 11;
+  EXPECT_EQ(discoveredCount(state), 2);
+
+  const auto collection = collectionByRarity(state);
+  ASSERT_EQ(collection.size(), 4u);
+  struct Expected {
+    const char* rarity;
+    int found, total;
+  };
+  const Expected expected[] = {{"legendary", 1, 10}, {"rare", 0, 25}, {"uncommon", 0, 35}, {"common", 1, 30}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(collection[i].rarity->id, expected[i].rarity);
+    EXPECT_EQ(collection[i].found, expected[i].found);
+    EXPECT_EQ(collection[i].total, expected[i].total);
+    EXPECT_EQ(collection[i].crops.size(), static_cast<std::size_t>(expected[i].total));
+  }
+  EXPECT_EQ(collection[0].crops.front()->id, "fox");
+  EXPECT_EQ(collection[3].crops.front()->id, "apple");
+  EXPECT_EQ(collection[3].crops.back()->id, "eggplant");
+}
+
+TEST(StatsHighlights, TiesGoToCatalogueOrder) {
+  struct Case {
+    std::vector<std::pair<std::string, std::int64_t>> harvests;
+    const char* rarest;
+    std::int64_t rarestCount;
+    const char* most;
+    std::int64_t mostCount;
+  };
+  const std::vector<Case> cases{
+      // Two legendaries: the earlier one in the catalogue, whatever the counts.
+      {{{"rhino", 5}, {"unicorn", 1}, {"apple", 9}}, "unicorn", 1, "apple", 9},
+      // Equal highest counts: the earlier one in the catalogue, whatever the map order.
+      {{{"pear", 4}, {"orange", 4}, {"fox", 2}}, "fox", 2, "orange", 4},
+      // An unknown id holds the largest count but is never a highlight.
+      {{{"durian", 50}, {"kiwi", 2}, {"mango", 1}}, "mango", 1, "kiwi", 2},
+      {{{"green_apple", 1}}, "green_apple", 1, "green_apple", 1},
+  };
+  for (const Case& c : cases) {
+    GameState state = boardGame();
+    for (const auto& [id, count] : c.harvests) state.harvestsByCrop[id] = count;
+    SCOPED_TRACE(c.rarest);
+    const auto rarest = rarestFind(state);
+    const auto most = mostHarvested(state);
+    ASSERT_TRUE(rarest && most);
+    EXPECT_EQ(rarest->crop->id, c.rarest);
+    EXPECT_EQ(rarest->count, c.rarestCount);
+    EXPECT_EQ(most->crop->id, c.most);
+    EXPECT_EQ(most->count, c.mostCount);
+  }
+  GameState onlyUnknown = boardGame();
+  onlyUnknown.harvestsByCrop["durian"] = 3;
+  EXPECT_FALSE(rarestFind(onlyUnknown));
+  EXPECT_FALSE(mostHarvested(onlyUnknown));
+}
+
+TEST(StatsHighlights, NamesAreCapitalised) {
+  EXPECT_EQ(rarestFindName({cropsById("green_apple"), 1}), "Green_apple");
+  EXPECT_EQ(mostHarvestedName({cropsById("apple"), 12}), "Apple X12");
+  EXPECT_EQ(mostHarvestedName({cropsById("tropical_fish"), 3}), "Tropical_fish X3");
+}
+
 TEST(StatsKeyList, SortsByCountKeepingMapOrderForTiesAndLeavesSpacersOut) {
   GameState state = boardGame();
   state.totalKeyPresses["KeyB"] = 5;
