@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,5 +66,10 @@ struct GameState {
 
   bool operator==(const GameState&) const = default;
 };
+
+// Adds one without overflowing: counters may come from a saved game of any size.
+inline void countOne(std::int64_t& counter) {
+  if (counter < std::numeric_limits<std::int64_t>::max()) ++counter;
+}
 
 }  // namespace growdeck
