@@ -1,0 +1,98 @@
+#include "capture/key_listener.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace growdeck {
+
+namespace {
+
+[[noreturn]] void dieFailedToSpawn(const char* reason) {
+  std::fprintf(stderr, "failed to spawn thread: %s\n", reason);
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+void KeySourceContext::push(std::string_view keyId) { listener_.queue_.push(keyId); }
+
+int KeySourceContext::stopFd() const { return listener_.stopPipe_[0]; }
+
+void KeySourceContext::listening() { listener_.setState(KeyListener::State::Listening); }
+
+void KeySourceContext::failed(std::string_view reason) {
+  // One write of the whole line so that it never interleaves with other output.
+  std::string line = "Failed to start key listener: ";
+  line.append(reason);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  listener_.setState(KeyListener::State::Failed);
+}
+
+KeyListener::KeyListener(KeySource source, EmitKeyPress emitKeyPress) {
+  if (pipe2(stopPipe_, O_CLOEXEC) != 0) dieFailedToSpawn(std::strerror(errno));
+  try {
+    emitter_ = std::thread([this, emit = std::move(emitKeyPress)] {
+      while (auto id = queue_.pop()) {
+        try {
+          emit(*id);
+        } catch (...) {
+          // A press that cannot be delivered is dropped; the next one may well get through.
+        }
+      }
+    });
+    source_ = std::thread([this, source = std::move(source)] {
+      KeySourceContext context(*this);
+      source(context);
+    });
+  } catch (const std::system_error& error) {
+    dieFailedToSpawn(error.what());
+  }
+}
+
+KeyListener::~KeyListener() {
+  const char stop = 1;
+  [[maybe_unused]] auto written = write(stopPipe_[1], &stop, 1);
+  source_.join();
+  queue_.close();
+  emitter_.join();
+  close(stopPipe_[0]);
+  close(stopPipe_[1]);
+}
+
+KeyListener::State KeyListener::waitForStart(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(stateMutex_);
+  stateChanged_.wait_for(lock, timeout, [this] { return state_ != State::Starting; });
+  return state_;
+}
+
+void KeyListener::setState(State state) {
+  {
+    std::lock_guard lock(stateMutex_);
+    state_ = state;
+  }
+  stateChanged_.notify_all();
+}
+
+bool isWaylandSession(const char* waylandDisplay, const char* sessionType) {
+  if (waylandDisplay && *waylandDisplay) return true;
+  return sessionType && std::string_view(sessionType) == "wayland";
+}
+
+bool isWaylandSession() {
+  return isWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
+}
+
+void start_key_listener(EmitKeyPress emitKeyPress) {
+  // The listener lives as long as the process: the threads are never stopped or joined.
+  static_cast<void>(startX11KeyListener(std::move(emitKeyPress)).release());
+}
+
+}  // namespace growdeck

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "capture/key_queue.h"
+
+namespace growdeck {
+
+// Called on the listener's emitter thread once for every key press that has a plot, in the
+// order of the presses.
+using EmitKeyPress = std::function<void(std::string_view keyId)>;
+
+// Starts watching every key press of the login session and returns at once. The keyboard is
+// read through evdev on a Wayland session (no Wayland protocol lets a client see other
+// clients' keys) and through XInput 2 raw events otherwise. If the listener cannot start, one
+// line on standard error says why and no key press is ever reported. It runs until the
+// process ends; call it once (the host guards this).
+void start_key_listener(EmitKeyPress emitKeyPress);
+
+// True on a Wayland session: WAYLAND_DISPLAY is set, or XDG_SESSION_TYPE is "wayland".
+bool isWaylandSession(const char* waylandDisplay, const char* sessionType);
+bool isWaylandSession();
+
+class KeyListener;
+
+// What a keyboard source sees of the listener, on the source's own thread.
+class KeySourceContext {
+ public:
+  explicit KeySourceContext(KeyListener& listener) : listener_(listener) {}
+  void push(std::string_view keyId);
+  // Readable once the listener is asked to stop; a source waits on it beside its own input.
+  int stopFd() const;
+  void listening();
+  // Writes "Failed to start key listener: <reason>" on standard error; the source then returns.
+  void failed(std::string_view reason);
+
+ private:
+  KeyListener& listener_;
+};
+
+// A keyboard source runs on the listener thread until it fails or stopFd becomes readable.
+using KeySource = std::function<void(KeySourceContext&)>;
+
+// The two threads of a running listener: the source thread that watches the keyboard and
+// queues ids, and the emitter thread that hands them on. The program never stops its
+// listener; tests do, by destroying it, which stops the source, delivers what was queued and
+// joins both threads.
+class KeyListener {
+ public:
+  enum class State { Starting, Listening, Failed };
+
+  KeyListener(KeySource source, EmitKeyPress emitKeyPress);
+  ~KeyListener();
+  KeyListener(const KeyListener&) = delete;
+  KeyListener& operator=(const KeyListener&) = delete;
+
+  // Waits until the source is listening or has failed; Starting if that took too long.
+  State waitForStart(std::chrono::milliseconds timeout);
+
+ private:
+  friend class KeySourceContext;
+  void setState(State state);
+
+  KeyQueue queue_;
+  int stopPipe_[2] = {-1, -1};
+  std::mutex stateMutex_;
+  std::condition_variable stateChanged_;
+  State state_ = State::Starting;
+  std::thread emitter_;
+  std::thread source_;
+};
+
+std::unique_ptr<KeyListener> startX11KeyListener(EmitKeyPress emitKeyPress);
+
+}  // namespace growdeck

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+
+// Only X11 backend sources include this header: it names Xlib's Display.
+typedef struct _XDisplay Display;
+
+namespace growdeck {
+
+// The XInput extension's major opcode when the server offers XInput 2.2 or later. Asks for
+// 2.2 on this connection: with 2.0, releases that happen during another client's grab are lost.
+std::optional<int> xinput22Opcode(Display* display);
+
+}  // namespace growdeck

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/key_listener.h"
+
+namespace growdeck::testing {
+
+// Collects the ids a listener emits, from its emitter thread.
+class EmittedKeys {
+ public:
+  EmitKeyPress emitter();
+  // Waits until at least `count` ids have arrived; false after `timeout`.
+  bool waitFor(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::vector<std::string> ids();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> ids_;
+};
+
+// A private Xvfb server on a display number it picks itself.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  // ":N", or empty if the server did not come up.
+  const std::string& display() const { return display_; }
+
+ private:
+  int pid_ = -1;
+  std::string display_;
+};
+
+// Runs a program found through PATH and returns its exit status (-1 if it could not run).
+int run(const std::vector<std::string>& argv);
+
+// Sets (or, with nullptr, removes) an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Sends everything written to standard error into a file until take() or destruction.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  std::string take();
+
+ private:
+  int saved_ = -1;
+  int file_ = -1;
+};
+
+}  // namespace growdeck::testing

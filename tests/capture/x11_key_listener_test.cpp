@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/key_listener.h"
+#include "capture/permission.h"
+#include "test_support.h"
+
+namespace growdeck {
+namespace {
+
+using testing::EmittedKeys;
+using testing::ScopedEnv;
+using testing::StderrCapture;
+using testing::Xvfb;
+using State = KeyListener::State;
+using Ids = std::vector<std::string>;
+
+// One private X server for the whole suite; each test starts its own listener on it.
+class X11KeyListenerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new Xvfb; }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    display_ = std::make_unique<ScopedEnv>("DISPLAY", server_->display().c_str());
+  }
+
+  // Presses and releases each key through XTEST, like a user typing. A number is an X keycode:
+  // xdotool reaches right-hand modifiers by keysym only together with their left twin.
+  static void press(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    ASSERT_EQ(testing::run(argv), 0);
+  }
+
+  static Xvfb* server_;
+  std::unique_ptr<ScopedEnv> display_;
+};
+
+Xvfb* X11KeyListenerTest::server_ = nullptr;
+
+TEST_F(X11KeyListenerTest, ReportsPressesInOrderAndNotReleases) {
+  EmittedKeys keys;
+  auto listener = startX11KeyListener(keys.emitter());
+  ASSERT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Listening);
+
+  press({"a", "shift"});
+  ASSERT_TRUE(keys.waitFor(2));
+  // The Escape press is a marker: once it is in, every earlier event has been seen.
+  press({"Escape"});
+  ASSERT_TRUE(keys.waitFor(3));
+  listener.reset();
+  EXPECT_EQ(keys.ids(), (Ids{"KeyA", "ShiftLeft", "Escape"}));
+}
+
+TEST_F(X11KeyListenerTest, KeysWithoutPlotsGiveNothing) {
+  EmittedKeys keys;
+  auto listener = startX11KeyListener(keys.emitter());
+  ASSERT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Listening);
+
+  press({"Caps_Lock", "Caps_Lock", "105", "F1", "Up", "KP_1", "Home", "b"});
+  ASSERT_TRUE(keys.waitFor(1));
+  listener.reset();
+  EXPECT_EQ(keys.ids(), (Ids{"KeyB"}));
+}
+
+TEST_F(X11KeyListenerTest, ModifiersAndEveryRowInPressOrder) {
+  EmittedKeys keys;
+  auto listener = startX11KeyListener(keys.emitter());
+  ASSERT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Listening);
+
+  const std::vector<std::string> sequence{
+      // 62, 108 and 134: right Shift, right Alt, right Super.
+      "grave", "1", "minus", "BackSpace", "Tab", "q", "bracketright", "backslash",
+      "Control_L", "semicolon", "apostrophe", "Return", "Shift_L", "slash", "62",
+      "Alt_L", "Super_L", "space", "108", "134"};
+  const Ids expected{"BackQuote", "Num1", "Minus", "Delete", "Tab", "KeyQ", "RightBracket",
+                     "BackSlash", "ControlLeft", "SemiColon", "Quote", "Return", "ShiftLeft",
+                     "Slash", "ShiftRight", "AltLeft", "MetaLeft", "Space", "AltRight",
+                     "MetaRight"};
+  // Many rounds in one burst, to see that the queue keeps the order under load.
+  std::vector<std::string> burst;
+  Ids expectedBurst;
+  for (int round = 0; round < 10; ++round) {
+    burst.insert(burst.end(), sequence.begin(), sequence.end());
+    expectedBurst.insert(expectedBurst.end(), expected.begin(), expected.end());
+  }
+  press(burst);
+  ASSERT_TRUE(keys.waitFor(expectedBurst.size()));
+  listener.reset();
+  EXPECT_EQ(keys.ids(), expectedBurst);
+}
+
+TEST_F(X11KeyListenerTest, PermissionAnswersWhetherTheServerOffersXInput22) {
+  EXPECT_TRUE(check_accessibility());
+  {
+    ScopedEnv noDisplay("DISPLAY", nullptr);
+    EXPECT_FALSE(check_accessibility());
+  }
+  {
+    // A display nobody serves.
+    ScopedEnv deadDisplay("DISPLAY", ":4093");
+    EXPECT_FALSE(check_accessibility());
+  }
+}
+
+TEST(X11KeyListenerFailure, WithoutADisplayOneLineOnStandardErrorAndNothingElse) {
+  ScopedEnv noDisplay("DISPLAY", nullptr);
+  EmittedKeys keys;
+  StderrCapture captured;
+  auto listener = startX11KeyListener(keys.emitter());
+  EXPECT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Failed);
+  listener.reset();
+  EXPECT_EQ(captured.take(), "Failed to start key listener: cannot connect to the X server\n");
+  EXPECT_TRUE(keys.ids().empty());
+}
+
+}  // namespace
+}  // namespace growdeck
