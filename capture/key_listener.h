@@ -76,6 +76,13 @@ class KeyListener {
   std::thread source_;
 };
 
-std::unique_ptr<KeyListener> startX11KeyListener(EmitKeyPress emitKeyPress);
+// How the X11 listener sees key presses. The RECORD extension reports the key presses the
+// server processes, autorepeats included, as a holding key generates them; XInput 2 raw
+// events report only the presses of the device itself, so a held key counts once.
+enum class X11KeyRoute { Record, RawEvents };
+
+// Watches through RECORD when asked and offered by the server, otherwise through raw events.
+std::unique_ptr<KeyListener> startX11KeyListener(EmitKeyPress emitKeyPress,
+                                                 X11KeyRoute route = X11KeyRoute::Record);
 
 }  // namespace growdeck

@@ -18,8 +18,8 @@ using testing::Xvfb;
 using State = KeyListener::State;
 using Ids = std::vector<std::string>;
 
-// One private X server for the whole suite; each test starts its own listener on it.
-class X11KeyListenerTest : public ::testing::Test {
+// One private X server for each suite.
+class XServerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = new Xvfb; }
   static void TearDownTestSuite() {
@@ -44,12 +44,21 @@ class X11KeyListenerTest : public ::testing::Test {
   std::unique_ptr<ScopedEnv> display_;
 };
 
-Xvfb* X11KeyListenerTest::server_ = nullptr;
+Xvfb* XServerTest::server_ = nullptr;
 
-TEST_F(X11KeyListenerTest, ReportsPressesInOrderAndNotReleases) {
+// Each test starts its own listener, once for each way of watching the keyboard.
+class X11KeyListenerTest : public XServerTest, public ::testing::WithParamInterface<X11KeyRoute> {
+ protected:
+  std::unique_ptr<KeyListener> startListening(EmittedKeys& keys) {
+    auto listener = startX11KeyListener(keys.emitter(), GetParam());
+    EXPECT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Listening);
+    return listener;
+  }
+};
+
+TEST_P(X11KeyListenerTest, ReportsPressesInOrderAndNotReleases) {
   EmittedKeys keys;
-  auto listener = startX11KeyListener(keys.emitter());
-  ASSERT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Listening);
+  auto listener = startListening(keys);
 
   press({"a", "shift"});
   ASSERT_TRUE(keys.waitFor(2));
@@ -60,10 +69,9 @@ TEST_F(X11KeyListenerTest, ReportsPressesInOrderAndNotReleases) {
   EXPECT_EQ(keys.ids(), (Ids{"KeyA", "ShiftLeft", "Escape"}));
 }
 
-TEST_F(X11KeyListenerTest, KeysWithoutPlotsGiveNothing) {
+TEST_P(X11KeyListenerTest, KeysWithoutPlotsGiveNothing) {
   EmittedKeys keys;
-  auto listener = startX11KeyListener(keys.emitter());
-  ASSERT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Listening);
+  auto listener = startListening(keys);
 
   press({"Caps_Lock", "Caps_Lock", "105", "F1", "Up", "KP_1", "Home", "b"});
   ASSERT_TRUE(keys.waitFor(1));
@@ -71,10 +79,9 @@ TEST_F(X11KeyListenerTest, KeysWithoutPlotsGiveNothing) {
   EXPECT_EQ(keys.ids(), (Ids{"KeyB"}));
 }
 
-TEST_F(X11KeyListenerTest, ModifiersAndEveryRowInPressOrder) {
+TEST_P(X11KeyListenerTest, ModifiersAndEveryRowInPressOrder) {
   EmittedKeys keys;
-  auto listener = startX11KeyListener(keys.emitter());
-  ASSERT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Listening);
+  auto listener = startListening(keys);
 
   const std::vector<std::string> sequence{
       // 62, 108 and 134: right Shift, right Alt, right Super.
@@ -98,7 +105,7 @@ TEST_F(X11KeyListenerTest, ModifiersAndEveryRowInPressOrder) {
   EXPECT_EQ(keys.ids(), expectedBurst);
 }
 
-TEST_F(X11KeyListenerTest, PermissionAnswersWhetherTheServerOffersXInput22) {
+TEST_F(XServerTest, PermissionAnswersWhetherTheServerOffersXInput22) {
   EXPECT_TRUE(check_accessibility());
   {
     ScopedEnv noDisplay("DISPLAY", nullptr);
@@ -111,16 +118,56 @@ TEST_F(X11KeyListenerTest, PermissionAnswersWhetherTheServerOffersXInput22) {
   }
 }
 
-TEST(X11KeyListenerFailure, WithoutADisplayOneLineOnStandardErrorAndNothingElse) {
+// Holding a key down: the server's autorepeat generates further presses after its repeat
+// delay (660 ms by default); the key is held for well over that.
+void holdKey(const char* key) {
+  const std::string script = std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key;
+  ASSERT_EQ(testing::run({"sh", "-c", script}), 0);
+}
+
+TEST_P(X11KeyListenerTest, HeldKeyCountsTheRepeatsOnlyThroughRecord) {
+  EmittedKeys keys;
+  auto listener = startListening(keys);
+
+  holdKey("a");
+  press({"Escape"});
+  ASSERT_TRUE(keys.waitFor(2));
+  listener.reset();
+  auto ids = keys.ids();
+  ASSERT_EQ(ids.back(), "Escape");
+  ids.pop_back();
+  EXPECT_EQ(ids, Ids(ids.size(), "KeyA"));
+  if (GetParam() == X11KeyRoute::Record) {
+    EXPECT_GE(ids.size(), 2U);
+  } else {
+    EXPECT_EQ(ids.size(), 1U);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerTest,
+                         ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
+                         [](const auto& info) {
+                           return info.param == X11KeyRoute::Record ? "Record" : "RawEvents";
+                         });
+
+class X11KeyListenerFailure : public ::testing::TestWithParam<X11KeyRoute> {};
+
+TEST_P(X11KeyListenerFailure, WithoutADisplayOneLineOnStandardErrorAndNothingElse) {
   ScopedEnv noDisplay("DISPLAY", nullptr);
   EmittedKeys keys;
   StderrCapture captured;
-  auto listener = startX11KeyListener(keys.emitter());
+  auto listener = startX11KeyListener(keys.emitter(), GetParam());
   EXPECT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Failed);
   listener.reset();
   EXPECT_EQ(captured.take(), "Failed to start key listener: cannot connect to the X server\n");
   EXPECT_TRUE(keys.ids().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerFailure,
+                         ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
+                         [](const auto& info) {
+                           return info.param == X11KeyRoute::Record ? "Record" : "RawEvents";
+                         });
 
 }  // namespace
 }  // namespace growdeck
