@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include "farm/animations.h"
+#include "farm/board_layout.h"
+#include "farm/game_state.h"
+#include "view/farm_frame.h"
+
+namespace growdeck::testing_support {
+
+// A new game's cells, in layout order.
+inline GameState newGame() {
+  GameState state;
+  forEachSlot([&](const KeySlot& slot, int row, double col) {
+    Cell cell;
+    cell.keyCode = std::string(slot.keyCode);
+    cell.label = std::string(slot.label);
+    cell.row = row;
+    cell.col = col;
+    cell.width = slot.width;
+    state.cells[cell.keyCode] = cell;
+  });
+  return state;
+}
+
+// Clocks the test moves by hand, so every frame is exact.
+struct ManualClocks {
+  Millis wall = 1'700'000'000'000;
+  double monotonic = 5'000;
+  FarmFrame::Clocks clocks() {
+    return {[this] { return wall; }, [this] { return monotonic; }};
+  }
+};
+
+// Paints one frame at the given scale into a transparent image of the board's size times it.
+inline QImage paintFrame(FarmFrame& frame, double scale = 1) {
+  QImage image(static_cast<int>(672 * scale), static_cast<int>(378 * scale), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  frame.drawFrame(painter);
+  painter.end();
+  return image;
+}
+
+// Keeps a frame for people to look at.
+inline void keepFrame(const QImage& image, const std::string& name) {
+  QDir().mkpath(QStringLiteral(GROWDECK_ARTEFACT_DIR));
+  image.save(QStringLiteral(GROWDECK_ARTEFACT_DIR) + "/" + QString::fromStdString(name) + ".png");
+}
+
+inline const Prism& prismOf(const FarmFrame& frame, const std::string& key) {
+  for (const auto& [k, prism] : frame.framePrisms())
+    if (k == key) return prism;
+  throw std::runtime_error("no prism for " + key);
+}
+
+inline std::string colourAt(const QImage& image, QPointF p, double scale = 1) {
+  return image.pixelColor(static_cast<int>(p.x() * scale), static_cast<int>(p.y() * scale)).name().toStdString();
+}
+
+}  // namespace growdeck::testing_support

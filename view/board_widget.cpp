@@ -1,0 +1,116 @@
+#include "view/board_widget.h"
+
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace growdeck {
+
+BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent),
+      frame_(std::move(clocks)),
+      callbacks_(std::move(callbacks)),
+      pointer_({callbacks_.onHarvest, callbacks_.onRemovePest, [this] { scheduleFrame(); }}) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::ArrowCursor);
+  // requestUpdate() does not follow the display rate on X11, so a precise timer at the
+  // screen's refresh interval stands in for the display's frame callback.
+  frameTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&frameTimer_, &QTimer::timeout, this, &BoardWidget::onDisplayFrame);
+  setDisplayedRect(QRectF(0, 0, kBoardWidth, kBoardHeight));
+  scheduleFrame();
+}
+
+BoardWidget::~BoardWidget() { frameTimer_.stop(); }
+
+void BoardWidget::setGameState(const GameState* state) {
+  frame_.setGameState(state);
+  scheduleFrame();
+}
+
+void BoardWidget::setAnimations(Animations* animations) { frame_.setAnimations(animations); }
+
+void BoardWidget::gameStateChanged() { scheduleFrame(); }
+
+void BoardWidget::setViewMode(ViewMode mode) {
+  if (mode == frame_.viewMode()) return;
+  frame_.setViewMode(mode);
+  if (mode == ViewMode::Heatmap && grabCursor_) {
+    grabCursor_ = false;
+    setCursor(Qt::ArrowCursor);
+  }
+  scheduleFrame();
+}
+
+void BoardWidget::setFlipX(bool flipped) {
+  if (frame_.setFlipX(flipped)) scheduleFrame();
+}
+
+void BoardWidget::setDisplayedRect(const QRectF& rect) {
+  displayed_ = rect;
+  setGeometry(rect.toAlignedRect());
+  update();
+}
+
+int BoardWidget::refreshIntervalMs() const {
+  const QScreen* s = screen();
+  const double rate = s && s->refreshRate() > 1 ? s->refreshRate() : 60.0;
+  return std::max(1, static_cast<int>(std::lround(1000.0 / rate)));
+}
+
+void BoardWidget::scheduleFrame() {
+  framePending_ = true;
+  if (isVisible() && !frameTimer_.isActive()) frameTimer_.start(refreshIntervalMs());
+}
+
+void BoardWidget::onDisplayFrame() {
+  if (!framePending_ || !isVisible()) {
+    frameTimer_.stop();
+    return;
+  }
+  update();
+}
+
+void BoardWidget::paintEvent(QPaintEvent*) {
+  framePending_ = false;
+  QPainter painter(this);
+  if (!painter.isActive()) return;
+  const QPointF offset = displayed_.topLeft() - QPointF(geometry().topLeft());
+  painter.translate(offset);
+  painter.scale(displayed_.width() / kBoardWidth, displayed_.height() / kBoardHeight);
+  if (frame_.drawFrame(painter)) scheduleFrame();
+}
+
+void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF inParent = event->position() + QPointF(geometry().topLeft());
+  const bool grab = pointer_.handleBoardHover(toBoardPoint(inParent, displayed_), frame_.viewMode(),
+                                              frame_.framePrisms(), frame_.gameState());
+  if (grab != grabCursor_) {
+    grabCursor_ = grab;
+    setCursor(grab ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  }
+}
+
+void BoardWidget::mousePressEvent(QMouseEvent* event) {
+  // The press is the start of a window move and nothing else: no focus, no harvest.
+  event->accept();
+  if (callbacks_.onDragStart) callbacks_.onDragStart();
+  if (callbacks_.startWindowMove) callbacks_.startWindowMove();
+}
+
+void BoardWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  scheduleFrame();
+}
+
+void BoardWidget::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  frameTimer_.stop();
+}
+
+}  // namespace growdeck

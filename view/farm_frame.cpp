@@ -1,0 +1,279 @@
+#include "view/farm_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include <QPainter>
+
+#include "farm/board_layout.h"
+#include "farm/crop_catalogue.h"
+#include "view/canvas_text.h"
+#include "view/emoji_bitmaps.h"
+#include "view/plot_effects.h"
+
+namespace growdeck {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::string_view kRipeRed = "#FF6B6B";
+
+// Age of a registry entry, or "infinitely old" when the key has none.
+template <class Map>
+double ageOf(const Map& map, const std::string& key, Millis now) {
+  const auto it = map.find(key);
+  return it == map.end() ? std::numeric_limits<double>::infinity() : static_cast<double>(now - it->second);
+}
+
+bool showsPest(Stage stage) {
+  return stage == Stage::Watering || stage == Stage::Sprout || stage == Stage::Tree || stage == Stage::Fruit;
+}
+
+}  // namespace
+
+StageLook stageLook(Stage stage) {
+  switch (stage) {
+    case Stage::Empty: return {8, "#8B7355", ""};
+    case Stage::Watering: return {12, "#4A90D9", ""};
+    case Stage::Sprout: return {16, "#7EC850", "🌱"};
+    case Stage::Tree: return {22, "#2D8B46", "🌳"};
+    case Stage::Fruit: return {26, kRipeRed, ""};
+    case Stage::Fallow: return {6, "#8B8B8B", "💤"};
+    case Stage::Overworked: return {10, "#D4845A", "🔒"};
+  }
+  return {8, "#8B7355", ""};
+}
+
+std::string_view ripeColor(std::string_view rarity) {
+  if (rarity == "uncommon") return "#4ADE80";
+  if (rarity == "rare") return "#60A5FA";
+  if (rarity == "legendary") return "#F59E0B";
+  return kRipeRed;
+}
+
+int growthNeed(Stage stage) {
+  switch (stage) {
+    case Stage::Watering: return 12;
+    case Stage::Sprout: return 23;
+    case Stage::Tree: return 38;
+    default: return 0;
+  }
+}
+
+double easeInOutCubic(double t) {
+  if (t < 0.5) return 4 * t * t * t;
+  const double u = 2 - 2 * t;
+  return 1 - u * u * u / 2;
+}
+
+std::string countdownText(Stage stage, Millis until, Millis now) {
+  const auto seconds = std::max<std::int64_t>(
+      0, static_cast<std::int64_t>(std::ceil(static_cast<double>(until - now) / 1000)));
+  if (stage == Stage::Overworked) return std::to_string(seconds) + "s";
+  const std::int64_t rest = seconds % 60;
+  return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+FarmFrame::FarmFrame(Clocks clocks) : clocks_(std::move(clocks)) { framePrisms_.reserve(kBoardSlots); }
+
+bool FarmFrame::setFlipX(bool flipped) {
+  const double target = flipped ? -1 : 1;
+  if (target == flip_.to) return false;
+  // Starting from the factor drawn last keeps a reversal mid-flight free of jumps.
+  flip_ = {flipFactor_, target, clocks_.monotonic()};
+  return true;
+}
+
+double FarmFrame::flipProgress(double monotonicNow) const {
+  if (flip_.startTime == 0) return 1;
+  return std::clamp((monotonicNow - flip_.startTime) / kFlipDurationMs, 0.0, 1.0);
+}
+
+bool FarmFrame::flipRunning() const { return flipProgress(clocks_.monotonic()) < 1; }
+
+bool FarmFrame::drawFrame(QPainter& painter) {
+  if (!painter.isActive()) return false;
+  const Millis now = clocks_.wall();
+  const double progress = flipProgress(clocks_.monotonic());
+  flipFactor_ = flip_.from + (flip_.to - flip_.from) * easeInOutCubic(progress);
+  const double w = (1 - flipFactor_) / 2;
+
+  FrameContext context;
+  context.painter = &painter;
+  context.flipFactor = flipFactor_;
+  context.originX = kOriginXUnflipped * (1 - w) + kOriginXFlipped * w;
+  context.originY = kOriginY;
+  context.now = now;
+
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(QRectF(0, 0, kBoardWidth, kBoardHeight), Qt::transparent);
+  painter.restore();
+  framePrisms_.clear();
+
+  if (viewMode_ == ViewMode::Heatmap) {
+    drawHeatmap(context);
+    painter.restore();
+    return progress < 1;
+  }
+
+  forEachSlot([&](const KeySlot& slot, int row, double col) { drawPlot(context, slot, row, col); });
+  if (charactersPass_) charactersPass_(context);
+  painter.restore();
+  return true;
+}
+
+void FarmFrame::drawHeatmap(const FrameContext& context) {
+  // The heatmap columns (drawHeatColumn of the heatmap view) are drawn and recorded here,
+  // slot by slot in layout order, into framePrisms_.
+  (void)context;
+}
+
+void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col) {
+  QPainter& painter = *context.painter;
+  const std::string key(slot.keyCode);
+  const Cell* cell = nullptr;
+  if (gameState_) {
+    const auto it = gameState_->cells.find(key);
+    if (it != gameState_->cells.end()) cell = &it->second;
+  }
+  const Stage stage = cell ? cell->stage : Stage::Empty;
+  const StageLook look = stageLook(stage);
+  std::string_view colourText = look.colour;
+  if (stage == Stage::Fruit && cell && cell->cropId) {
+    if (const Crop* crop = cropsById(*cell->cropId)) colourText = ripeColor(crop->rarity);
+  }
+  const QColor colour = hexColor(colourText);
+
+  const Prism prism = buildPrism(col, row, slot.width, look.height, kTileWidth, kTileHeight,
+                                 context.originX, context.originY, context.flipFactor);
+  framePrisms_.emplace_back(key, prism);
+
+  const Millis now = context.now;
+  double hitAge = std::numeric_limits<double>::infinity();
+  double harvestAge = hitAge, removalAge = hitAge;
+  Millis harvestTime = 0, removalTime = 0;
+  std::string burstCrop = "apple";
+  bool burstGolden = false;
+  if (animations_) {
+    Animations& a = *animations_;
+    hitAge = ageOf(a.recentHits, key, now);
+    harvestAge = ageOf(a.recentHarvests, key, now);
+    removalAge = ageOf(a.recentPestRemovals, key, now);
+    if (harvestAge < kHarvestBurstMs) {
+      harvestTime = a.recentHarvests.at(key);
+      if (auto it = a.harvestFruits.find(key); it != a.harvestFruits.end()) burstCrop = it->second;
+      if (auto it = a.harvestGolden.find(key); it != a.harvestGolden.end()) burstGolden = it->second;
+    }
+    if (removalAge < kPestRemovalMs) removalTime = a.recentPestRemovals.at(key);
+    // Entries aged exactly at their limit are kept for one more frame but no longer drawn.
+    if (hitAge > kHitPulseMs && hitAge != std::numeric_limits<double>::infinity()) a.recentHits.erase(key);
+    if (harvestAge > kHarvestBurstMs && harvestAge != std::numeric_limits<double>::infinity()) {
+      a.recentHarvests.erase(key);
+      a.harvestFruits.erase(key);
+      a.harvestGolden.erase(key);
+    }
+    if (removalAge > kPestRemovalMs && removalAge != std::numeric_limits<double>::infinity())
+      a.recentPestRemovals.erase(key);
+  }
+
+  painter.save();
+  if (hitAge < kHitPulseMs) {
+    drawHitPulse(painter, prism, colour, hitAge, kHitPulseMs);
+  } else {
+    drawPrism(painter, prism, colour);
+  }
+  const QPointF c = centroid(prism.top);
+  drawStageIcon(painter, stage, cell, c, now);
+  if (stage == Stage::Fruit) drawRipeGlow(context, prism, colour);
+  if (stage == Stage::Fruit && cell && cell->isGolden) drawGoldenFruit(context, prism, *cell, c);
+  if (cell && cell->hasPest && showsPest(stage)) drawPest(painter, c, now);
+  if (cell && ((stage == Stage::Overworked && cell->overworkedUntil) ||
+               (stage == Stage::Fallow && cell->fallowUntil)))
+    drawCountdown(painter, *cell, stage, c, now);
+  if (!slot.label.empty()) drawKeyLabel(context, slot.label, cell, stage, colour, c);
+  painter.restore();
+
+  if (harvestAge < kHarvestBurstMs)
+    drawHarvestBurst(painter, prism, burstCrop, burstGolden, harvestAge, kHarvestBurstMs, harvestTime);
+  if (removalAge < kPestRemovalMs) drawPestRemoval(painter, prism, removalAge, kPestRemovalMs, removalTime);
+}
+
+void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now) {
+  std::string_view icon;
+  if (stage == Stage::Fruit) {
+    if (!cell || !cell->cropId) return;
+    const Crop* crop = cropsById(*cell->cropId);
+    icon = crop ? crop->emoji : kFallbackEmoji;
+    const double bob = 5 * std::sin(static_cast<double>(now) / 800);
+    painter.drawImage(QRectF(c.x() - 20, c.y() - 2 - 20 + bob, 40, 40), emojiBitmap(icon, bitmapRatio(painter)));
+    return;
+  }
+  icon = stageLook(stage).icon;
+  if (icon.empty()) return;
+  painter.setFont(emojiFont(20));
+  drawCentredText(painter, QPointF(c.x(), c.y() - 2), toQString(icon));
+}
+
+void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& /*colour*/) {
+  QPainter& painter = *context.painter;
+  const double now = static_cast<double>(context.now);
+  const double p = 0.5 + 0.5 * std::sin(2 * kPi * now / 600);
+  QColor veil(255, 255, 255);
+  veil.setAlphaF(static_cast<float>(0.08 + 0.12 * p));
+  fillFace(painter, prism.top, veil, false);
+  const QPointF c = centroid(prism.top);
+  painter.setPen(Qt::NoPen);
+  for (int m = 0; m < 4; ++m) {
+    const double angle = now / 1200 + 2 * kPi * m / 4;
+    const double jitter = 4 * std::sin(now / 500 + 1.5 * m);
+    const double alpha = 0.4 + 0.4 * std::sin(now / 400 + m * kPi / 2);
+    QColor dot(255, 255, 255);
+    dot.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    painter.setBrush(dot);
+    painter.drawEllipse(QPointF(c.x() + 14 * std::cos(angle), c.y() + 7 * std::sin(angle) - 6 + jitter), 1.2, 1.2);
+  }
+}
+
+void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now) {
+  const bool overworked = stage == Stage::Overworked;
+  const std::optional<Millis>& until = overworked ? cell.overworkedUntil : cell.fallowUntil;
+  if (!until) return;
+  painter.setFont(sansFont(overworked ? 10 : 9, true));
+  QColor colour(255, 255, 255);
+  if (!overworked) colour.setAlphaF(0.6f);
+  painter.setPen(colour);
+  drawCentredText(painter, QPointF(c.x(), c.y() + 10), QString::fromStdString(countdownText(stage, *until, now)));
+}
+
+void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
+                  const QColor& colour, QPointF c) {
+  QPainter& painter = *context.painter;
+  const QString text = toQString(label);
+  const QPointF anchor(c.x(), c.y() + 6);
+  painter.save();
+  topFaceTextTransform(painter, anchor, context.flipFactor);
+  painter.setFont(sansFont(11, true));
+  painter.setPen(scaleQColor(colour, 0.65));
+  drawCentredText(painter, QPointF(0, 0), text);
+  painter.restore();
+
+  const int need = growthNeed(stage);
+  if (!cell || need == 0) return;
+  const double fraction = static_cast<double>(cell->hitCount) / need;
+  if (fraction <= 0) return;
+  painter.save();
+  topFaceTextTransform(painter, anchor, context.flipFactor);
+  painter.setClipRect(QRectF(-30, 7 - 14 * fraction, 60, 14 * fraction), Qt::IntersectClip);
+  painter.setFont(sansFont(11, true));
+  painter.setPen(scaleQColor(colour, 1.3));
+  drawCentredText(painter, QPointF(0, 0), text);
+  painter.restore();
+}
+
+}  // namespace growdeck

@@ -1,0 +1,177 @@
+#include "view/plot_effects.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include "farm/crop_catalogue.h"
+#include "view/canvas_text.h"
+#include "view/emoji_bitmaps.h"
+
+namespace growdeck {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+QColor withAlpha(int r, int g, int b, double alpha) {
+  QColor colour(r, g, b);
+  colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+  return colour;
+}
+
+void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour) {
+  if (radius <= 0) return;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(centre, radius, radius);
+}
+
+void veilFaces(QPainter& painter, const Prism& prism, const QColor& colour) {
+  fillFace(painter, prism.top, colour, false);
+  fillFace(painter, prism.right, colour, false);
+  fillFace(painter, prism.front, colour, false);
+}
+
+std::string_view emojiOf(std::string_view cropId) {
+  const Crop* crop = cropsById(cropId);
+  return crop ? crop->emoji : kFallbackEmoji;
+}
+
+}  // namespace
+
+double bitmapRatio(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  return device ? device->devicePixelRatioF() : 1.0;
+}
+
+void drawHitPulse(QPainter& painter, const Prism& prism, const QColor& colour, double age,
+                  double duration) {
+  const double p = age / duration;
+  const double s = 1 + 0.08 * std::sin(kPi * p);
+  const QPointF c = centroid(prism.top);
+  painter.translate(c);
+  painter.scale(s, s);
+  painter.translate(-c);
+  drawPrism(painter, prism, colour);
+  veilFaces(painter, prism, withAlpha(255, 255, 255, 0.4 * (1 - p)));
+}
+
+void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden,
+                      double age, double duration, std::int64_t seed) {
+  const double p = age / duration;
+  const QPointF c = centroid(prism.top);
+  const QString emoji = toQString(emojiOf(cropId));
+  const QColor particle = hexColor(cropBurstColors(cropId));
+
+  painter.save();
+  if (p < 0.25) veilFaces(painter, prism, withAlpha(255, 255, 255, 0.5 * (1 - p / 0.25)));
+
+  if (p < 0.75) {
+    const double q = p / 0.75;
+    painter.setOpacity(q < 0.6 ? 1 : 1 - (q - 0.6) / 0.4);
+    painter.setFont(emojiFont(static_cast<int>(std::floor(20 * (1 + 0.5 * q) + 0.5))));
+    drawCentredText(painter, QPointF(c.x(), c.y() - 2 - 45 * q), emoji);
+    painter.setOpacity(1);
+  }
+
+  if (p > 0.1 && p < 0.9) {
+    const double q = (p - 0.1) / 0.8;
+    painter.setOpacity(1 - q);
+    for (std::int64_t j = 0; j < 10; ++j) {
+      const double angle = 2 * kPi * static_cast<double>(j) / 10 + static_cast<double>(seed % 628) / 100;
+      const double d = 25 + static_cast<double>((seed * (j + 7)) % 15);
+      fillCircle(painter,
+                 QPointF(c.x() + std::cos(angle) * d * q, c.y() + std::sin(angle) * d * q + 30 * q * q),
+                 2.5 * (1 - 0.7 * q), particle);
+    }
+    painter.setOpacity(1);
+  }
+
+  if (p > 0.3) {
+    const double q = (p - 0.3) / 0.7;
+    painter.setOpacity(0.8 * (1 - q));
+    const double ring = 10 + 25 * q;
+    for (int k = 0; k < 5; ++k) {
+      const double angle = 2 * kPi * k / 5 + 1.5 * kPi * q;
+      fillCircle(painter, QPointF(c.x() + ring * std::cos(angle), c.y() + 0.6 * ring * std::sin(angle)),
+                 2.5 * (1 - q), hexColor(kGold));
+    }
+    painter.setOpacity(1);
+  }
+
+  if (golden && p > 0.05 && p < 0.85) {
+    const double q = (p - 0.05) / 0.8;
+    painter.setOpacity(0.9 * (1 - q));
+    for (std::int64_t j = 0; j < 8; ++j) {
+      const double angle = 2 * kPi * static_cast<double>(j) / 8 + static_cast<double>(seed % 314) / 50;
+      const double d = 30 + static_cast<double>((seed * (j + 3)) % 20);
+      fillCircle(painter,
+                 QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.7 * std::sin(angle) * d * q + 20 * q * q),
+                 3 * (1 - 0.6 * q), hexColor(kGold));
+    }
+    painter.setOpacity(1);
+  }
+  painter.restore();
+}
+
+void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell& cell, QPointF c) {
+  QPainter& painter = *context.painter;
+  const double now = static_cast<double>(context.now);
+  const Crop* crop = cell.cropId ? cropsById(*cell.cropId) : nullptr;
+  if (crop) {
+    // The glow is the fruit's shadow in gold with blur 15, made once per emoji.
+    const QImage& glow = goldenGlowBitmap(crop->emoji, bitmapRatio(painter));
+    const double half = kGlowBitmapSize / 2;
+    painter.drawImage(QRectF(c.x() - half, c.y() - 2 - half, kGlowBitmapSize, kGlowBitmapSize), glow);
+  }
+  painter.setFont(emojiFont(8));
+  painter.setPen(Qt::white);
+  for (int z = 0; z < 3; ++z) {
+    const double angle = now / 800 + 2 * kPi * z / 3;
+    drawCentredText(painter, QPointF(c.x() + 12 * std::cos(angle), c.y() + 6 * std::sin(angle) - 2),
+                    QStringLiteral("✨"), TextBaseline::Alphabetic);
+  }
+  QColor veil(255, 215, 0);
+  veil.setAlphaF(static_cast<float>(0.15 + 0.1 * std::sin(now / 300)));
+  fillFace(painter, prism.top, veil, false);
+}
+
+void drawPest(QPainter& painter, QPointF c, Millis now) {
+  const double dx = 3 * std::sin(static_cast<double>(now) / 150);
+  painter.setFont(emojiFont(18));
+  drawCentredText(painter, QPointF(c.x() + dx, c.y() - 2), QStringLiteral("🐛"));
+}
+
+void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration,
+                     std::int64_t seed) {
+  const double p = age / duration;
+  const QPointF c = centroid(prism.top);
+  painter.save();
+  if (p < 0.2) fillFace(painter, prism.top, withAlpha(100, 220, 100, 0.4 * (1 - p / 0.2)), false);
+
+  if (p < 0.5) {
+    const double q = p / 0.5;
+    painter.setOpacity(1 - q);
+    painter.setFont(emojiFont(static_cast<int>(std::floor(18 * (1 - 0.5 * q) + 0.5))));
+    drawCentredText(painter, QPointF(c.x() + 8 * std::sin(3 * kPi * q), c.y() - 2 - 40 * q),
+                    QStringLiteral("🐛"));
+    painter.setOpacity(1);
+  }
+
+  if (p > 0.1 && p < 0.7) {
+    const double q = (p - 0.1) / 0.6;
+    painter.setOpacity(0.7 * (1 - q));
+    for (std::int64_t t = 0; t < 6; ++t) {
+      const double angle = 2 * kPi * static_cast<double>(t) / 6 + static_cast<double>(seed % 628) / 100;
+      const double d = 18 + static_cast<double>((seed * (t + 5)) % 10);
+      fillCircle(painter, QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.6 * std::sin(angle) * d * q),
+                 2 * (1 - 0.8 * q), QColor(0x4A, 0xDE, 0x80));
+    }
+    painter.setOpacity(1);
+  }
+  painter.restore();
+}
+
+}  // namespace growdeck
