@@ -8,16 +8,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace growdeck {
 namespace {
 
-// Runs everything the bridge has queued for the UI thread.
-void drainEvents() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
+using test::drainEvents;
 
 TEST(MessageBridge, EventsFromAnotherThreadArriveOnTheUiThreadInEmitOrder) {
   MessageBridge bridge;

@@ -1,0 +1,14 @@
+#include "host/host_app.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "host/global_shortcut.h"
+
+namespace growdeck {
+
+HostApp::HostApp(MessageBridge& messages) : bridge(messages) {}
+
+HostApp::~HostApp() = default;
+
+}  // namespace growdeck

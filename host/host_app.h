@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace growdeck {
+
+class MessageBridge;
+class MainWindow;
+class GlobalShortcut;
+
+// The host's managed records. Each flag is one atomic boolean, flipped by one atomic
+// read-modify-write; no lock protects them and no two are updated together.
+struct ManagedState {
+  std::atomic<bool> listenerStarted{false};
+  std::atomic<bool> windowVisible{true};
+  std::atomic<bool> windowPinned{true};
+  std::atomic<bool> heatmapState{false};
+  std::atomic<bool> perspectiveState{false};
+};
+
+// Flips a flag as one atomic read-modify-write (std::atomic<bool> has no fetch_xor) and
+// returns the value it had before, so two flips at once act on distinct previous values.
+inline bool flip(std::atomic<bool>& flag) {
+  bool previous = flag.load();
+  while (!flag.compare_exchange_weak(previous, !previous)) {
+  }
+  return previous;
+}
+
+// The tray items whose texts change while the program runs; the menu owns them.
+struct TrayMenuItems {
+  QAction* show = nullptr;
+  QAction* pin = nullptr;
+  QAction* heatmap = nullptr;
+  QAction* perspective = nullptr;
+};
+
+// Everything the host's handlers reach. It lives on the main thread for the whole run.
+struct HostApp {
+  explicit HostApp(MessageBridge& messages);
+  ~HostApp();
+
+  MessageBridge& bridge;
+  // The window `main`; null when it does not exist (handlers then only flip their flags).
+  MainWindow* window = nullptr;
+  ManagedState state;
+  TrayMenuItems trayItems;
+  std::unique_ptr<QMenu> trayMenu;
+  std::unique_ptr<QSystemTrayIcon> trayIcon;
+  std::unique_ptr<GlobalShortcut> shortcut;
+  // True while a size nudge after a window move is scheduled or running.
+  std::shared_ptr<std::atomic<bool>> moveNudgePending;
+  // Ends the event loop with the given status; the UI content is torn down after it returns.
+  std::function<void(int status)> exitApp;
+};
+
+}  // namespace growdeck

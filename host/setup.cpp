@@ -1,0 +1,60 @@
+#include "host/setup.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "host/host_app.h"
+#include "host/tray.h"
+#include "host/window_toggles.h"
+#include "shell/main_window.h"
+
+namespace growdeck {
+
+std::optional<std::string> setup_app(HostApp& app) {
+  app.state.listenerStarted.store(false);
+  app.state.windowVisible.store(true);
+  app.state.windowPinned.store(true);
+
+  if (auto error = setup_tray(app)) return error;
+
+  if (app.window) {
+    app.moveNudgePending = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(app.window, &MainWindow::moved, app.window,
+                     [window = app.window, pending = app.moveNudgePending] { handle_window_event(*window, pending); });
+  }
+
+  std::string error;
+  app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error);
+  if (!app.shortcut) return error;
+  return std::nullopt;
+}
+
+void handle_shortcut(HostApp& app, ShortcutState state) {
+  if (state == ShortcutState::Released) return;
+  toggle_window(app);
+  update_tray_menu_labels(app);
+}
+
+void handle_window_event(MainWindow& window, const std::shared_ptr<std::atomic<bool>>& moveNudgePending) {
+  if (moveNudgePending->exchange(true, std::memory_order_acq_rel)) return;
+  // A timer on the UI thread stands in for a sleeping thread: the window is only ever touched
+  // from the thread that owns it, and the flag keeps the one-at-a-time guarantee.
+  QTimer::singleShot(kMoveNudgeDelayMs, [window = QPointer<MainWindow>(&window), moveNudgePending] {
+    if (window) {
+      nudge_window_size(*window, *moveNudgePending);
+    } else {
+      moveNudgePending->store(false, std::memory_order_release);
+    }
+  });
+}
+
+void nudge_window_size(MainWindow& window, std::atomic<bool>& moveNudgePending) {
+  const QSize outer = window.outerSizePhysical();
+  if (outer.isValid()) {
+    window.setInnerSizePhysical({outer.width() + 1, outer.height()});
+    window.setInnerSizePhysical(outer);
+  }
+  moveNudgePending.store(false, std::memory_order_release);
+}
+
+}  // namespace growdeck

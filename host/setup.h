@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/global_shortcut.h"
+
+namespace growdeck {
+
+struct HostApp;
+class MainWindow;
+
+// Milliseconds between a window move and the one-pixel size nudge that follows it.
+inline constexpr int kMoveNudgeDelayMs = 150;
+
+// Runs once the window exists: records the managed state, builds the tray, follows the
+// window's moves and registers the toggle shortcut. Returns the error that stops the program.
+std::optional<std::string> setup_app(HostApp& app);
+
+void handle_shortcut(HostApp& app, ShortcutState state);
+
+// Called for every move of the window. Schedules at most one size nudge at a time.
+void handle_window_event(MainWindow& window, const std::shared_ptr<std::atomic<bool>>& moveNudgePending);
+
+// Widens the window by one physical pixel and back, then clears the pending flag. Runs on the
+// UI thread when the delay after a move has passed.
+void nudge_window_size(MainWindow& window, std::atomic<bool>& moveNudgePending);
+
+}  // namespace growdeck

@@ -1,0 +1,25 @@
+#include "host/window_toggles.h"
+
+#include "host/host_app.h"
+#include "shell/main_window.h"
+
+namespace growdeck {
+
+void toggle_window(HostApp& app) {
+  const bool wasVisible = flip(app.state.windowVisible);
+  if (!app.window) return;
+  if (wasVisible) {
+    app.window->hideWindow();
+  } else {
+    app.window->showWindow();
+    app.window->focusWindow();
+  }
+}
+
+void toggle_pin(HostApp& app) {
+  const bool wasPinned = flip(app.state.windowPinned);
+  if (!app.window) return;
+  app.window->setAlwaysOnTop(!wasPinned);
+}
+
+}  // namespace growdeck

@@ -1,0 +1,302 @@
+#include <QAction>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "host/commands.h"
+#include "host/host_app.h"
+#include "host/setup.h"
+#include "host/tray.h"
+#include "host/window_toggles.h"
+#include "shell/main_window.h"
+#include "shell/message_bridge.h"
+#include "test_support.h"
+
+namespace growdeck {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> menuTexts(const HostApp& app) {
+  std::vector<std::string> texts;
+  for (QAction* action : app.trayMenu->actions()) texts.push_back(action->text().toStdString());
+  return texts;
+}
+
+std::vector<std::string> menuIds(const HostApp& app) {
+  std::vector<std::string> ids;
+  for (QAction* action : app.trayMenu->actions()) ids.push_back(action->objectName().toStdString());
+  return ids;
+}
+
+// A host with its window shown, its tray built, and a record of the events it sends.
+class HostHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.show();
+    test::drainEvents();
+    app.window = &window;
+    app.exitApp = [this](int status) { exitStatuses.push_back(status); };
+    ASSERT_FALSE(setup_tray(app).has_value());
+    for (const char* name : {"toggle-stats", "toggle-heatmap", "toggle-perspective"})
+      bridge.listen(name, [this, name](const nlohmann::json& payload) {
+        events.push_back(name);
+        payloads.push_back(payload);
+      });
+  }
+
+  void activate(const std::string& id) {
+    for (QAction* action : app.trayMenu->actions())
+      if (action->objectName().toStdString() == id) action->trigger();
+    test::drainEvents();
+  }
+
+  MessageBridge bridge;
+  MainWindow window;
+  HostApp app{bridge};
+  std::vector<std::string> events;
+  std::vector<nlohmann::json> payloads;
+  std::vector<int> exitStatuses;
+};
+
+TEST_F(HostHandlers, TrayMenuStartsWithSixItemsInOrder) {
+  EXPECT_EQ(menuIds(app), (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "quit"}));
+  EXPECT_EQ(menuTexts(app), (std::vector<std::string>{"Hide Window", "Unpin from Top", "Heatmap",
+                                                      "Perspective: Left", "Stats", "Quit"}));
+  for (QAction* action : app.trayMenu->actions()) {
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_FALSE(action->isCheckable());
+    EXPECT_TRUE(action->shortcut().isEmpty());
+  }
+  ASSERT_NE(app.trayIcon, nullptr);
+  EXPECT_EQ(app.trayIcon->contextMenu(), app.trayMenu.get());
+  EXPECT_TRUE(app.trayIcon->toolTip().isEmpty());
+}
+
+struct MenuCase {
+  const char* name;
+  std::vector<std::string> activated;
+  bool visible;
+  bool pinned;
+  std::vector<std::string> texts;
+  std::vector<std::string> events;
+};
+
+class TrayMenuSequences : public HostHandlers, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(TrayMenuSequences, FlagsWindowLabelsAndEventsFollowTheItems) {
+  const MenuCase& c = GetParam();
+  for (const auto& id : c.activated) activate(id);
+  EXPECT_EQ(app.state.windowVisible.load(), c.visible);
+  EXPECT_EQ(window.isVisible(), c.visible);
+  EXPECT_EQ(app.state.windowPinned.load(), c.pinned);
+  EXPECT_EQ(window.alwaysOnTop(), c.pinned);
+  EXPECT_EQ(menuTexts(app), c.texts);
+  EXPECT_EQ(events, c.events);
+  for (const auto& payload : payloads) EXPECT_TRUE(payload.is_null());
+  EXPECT_TRUE(exitStatuses.empty());
+}
+
+const std::string kHeat = "Heatmap \u2705";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrayMenuSequences,
+    ::testing::Values(
+        MenuCase{"show_hides", {"show"}, false, true,
+                 {"Show Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {}},
+        MenuCase{"show_twice_shows", {"show", "show"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {}},
+        MenuCase{"pin_unpins", {"pin"}, true, false,
+                 {"Hide Window", "Pin to Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {}},
+        MenuCase{"pin_twice", {"pin", "pin"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {}},
+        MenuCase{"heatmap_once", {"heatmap"}, true, true,
+                 {"Hide Window", "Unpin from Top", kHeat, "Perspective: Left", "Stats", "Quit"}, {"toggle-heatmap"}},
+        MenuCase{"heatmap_twice", {"heatmap", "heatmap"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"},
+                 {"toggle-heatmap", "toggle-heatmap"}},
+        MenuCase{"perspective_once", {"perspective"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Right", "Stats", "Quit"},
+                 {"toggle-perspective"}},
+        MenuCase{"perspective_twice", {"perspective", "perspective"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"},
+                 {"toggle-perspective", "toggle-perspective"}},
+        MenuCase{"heatmap_while_hidden_stays_hidden", {"show", "heatmap"}, false, true,
+                 {"Show Window", "Unpin from Top", kHeat, "Perspective: Left", "Stats", "Quit"}, {"toggle-heatmap"}},
+        MenuCase{"stats_while_hidden_reveals", {"show", "stats"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {"toggle-stats"}},
+        MenuCase{"stats_while_shown", {"stats", "stats"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"},
+                 {"toggle-stats", "toggle-stats"}},
+        MenuCase{"pin_while_hidden_then_show", {"show", "pin", "show"}, true, false,
+                 {"Hide Window", "Pin to Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {}},
+        MenuCase{"unknown_id_does_nothing", {"bogus"}, true, true,
+                 {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostHandlers, UnknownIdsAreIgnoredByTheHandlerItself) {
+  handle_tray_menu_event(app, "Show");
+  handle_tray_menu_event(app, "");
+  test::drainEvents();
+  EXPECT_TRUE(app.state.windowVisible.load());
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(HostHandlers, QuitEndsWithStatusZero) {
+  activate("quit");
+  EXPECT_EQ(exitStatuses, std::vector<int>{0});
+}
+
+// Stats while shown must not relabel: a label changed by other means stays as it is.
+TEST_F(HostHandlers, StatsWhileShownDoesNotRewriteLabels) {
+  app.trayItems.show->setText("sentinel");
+  activate("stats");
+  EXPECT_EQ(app.trayItems.show->text().toStdString(), "sentinel");
+}
+
+TEST_F(HostHandlers, HiddenByOtherMeansTheNextToggleHidesAndReadsShowWindow) {
+  window.hide();
+  handle_shortcut(app, ShortcutState::Pressed);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(app.state.windowVisible.load());
+  EXPECT_EQ(app.trayItems.show->text().toStdString(), "Show Window");
+}
+
+struct ClickCase {
+  const char* name;
+  QSystemTrayIcon::ActivationReason reason;
+  bool toggles;
+};
+
+class TrayClicks : public HostHandlers, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(TrayClicks, OnlyALeftClickToggles) {
+  handle_tray_click(app, GetParam().reason);
+  const bool toggled = !app.state.windowVisible.load();
+  EXPECT_EQ(toggled, GetParam().toggles);
+  EXPECT_EQ(window.isVisible(), !toggled);
+  EXPECT_EQ(app.trayItems.show->text().toStdString(), toggled ? "Show Window" : "Hide Window");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrayClicks,
+                         ::testing::Values(ClickCase{"left", QSystemTrayIcon::Trigger, true},
+                                           ClickCase{"right", QSystemTrayIcon::Context, false},
+                                           ClickCase{"middle", QSystemTrayIcon::MiddleClick, false},
+                                           ClickCase{"double", QSystemTrayIcon::DoubleClick, false},
+                                           ClickCase{"unknown", QSystemTrayIcon::Unknown, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostHandlers, ShortcutPressTogglesAndReleaseDoesNothing) {
+  handle_shortcut(app, ShortcutState::Pressed);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(app.trayItems.show->text().toStdString(), "Show Window");
+  handle_shortcut(app, ShortcutState::Released);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(app.state.windowVisible.load());
+  handle_shortcut(app, ShortcutState::Pressed);
+  test::drainEvents();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(app.trayItems.show->text().toStdString(), "Hide Window");
+}
+
+TEST(WindowToggles, WithoutAWindowOnlyTheFlagsFlip) {
+  MessageBridge bridge;
+  HostApp app(bridge);
+  toggle_window(app);
+  toggle_pin(app);
+  EXPECT_FALSE(app.state.windowVisible.load());
+  EXPECT_FALSE(app.state.windowPinned.load());
+  reveal_window(app);
+  EXPECT_TRUE(app.state.windowVisible.load());
+}
+
+// Records every size the window takes.
+class ResizeRecorder : public QObject {
+ public:
+  std::vector<QSize> sizes;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+    return false;
+  }
+};
+
+TEST(MoveNudge, ManyMovesScheduleOneNudgeThatWidensByOnePixelAndBack) {
+  MainWindow window;
+  window.show();
+  test::drainEvents();
+  const QSize start = window.size();
+  ResizeRecorder recorder;
+  window.installEventFilter(&recorder);
+  auto pending = std::make_shared<std::atomic<bool>>(false);
+
+  for (int i = 0; i < 20; ++i) handle_window_event(window, pending);
+  EXPECT_TRUE(pending->load());
+  test::spinFor(100ms);
+  EXPECT_TRUE(recorder.sizes.empty()) << "the nudge waits 150 ms after the move";
+  ASSERT_TRUE(test::spinUntil([&] { return !pending->load(); }));
+  test::drainEvents();
+
+  EXPECT_EQ(recorder.sizes, (std::vector<QSize>{{start.width() + 1, start.height()}, start}));
+  EXPECT_EQ(window.size(), start);
+
+  // Once the flag is clear, the next move schedules the next nudge.
+  recorder.sizes.clear();
+  handle_window_event(window, pending);
+  ASSERT_TRUE(test::spinUntil([&] { return !pending->load(); }));
+  test::drainEvents();
+  EXPECT_EQ(recorder.sizes.size(), 2u);
+}
+
+TEST(MoveNudge, AWindowGoneBeforeTheNudgeStillClearsTheFlag) {
+  auto pending = std::make_shared<std::atomic<bool>>(false);
+  {
+    MainWindow window;
+    handle_window_event(window, pending);
+  }
+  EXPECT_TRUE(pending->load());
+  // The timer belonged to the window and died with it; a stuck flag would block every later
+  // nudge, so the window's destruction must not leave it set.
+  test::spinFor(250ms);
+  EXPECT_FALSE(pending->load());
+}
+
+TEST(Commands, StartListenerStartsOnceAndEveryCommandAnswers) {
+  MessageBridge bridge;
+  std::atomic<bool> listenerStarted{false};
+  int starts = 0;
+  int requests = 0;
+  std::function<void(std::string_view)> given;
+  std::vector<std::string> emitted;
+  register_commands(bridge, listenerStarted,
+                    CommandBackends{[] { return true; }, [&] { ++requests; },
+                                    [&](std::function<void(std::string_view)> emit) {
+                                      ++starts;
+                                      given = std::move(emit);
+                                    }},
+                    [&](std::string_view id) { emitted.emplace_back(id); });
+
+  std::vector<nlohmann::json> answers;
+  auto record = [&](const MessageBridge::Answer& a) {
+    EXPECT_FALSE(a.error.has_value());
+    answers.push_back(a.value);
+  };
+  bridge.invoke("start_listener", {}, record);
+  bridge.invoke("start_listener", {}, record);
+  bridge.invoke("check_accessibility", {}, record);
+  bridge.invoke("request_accessibility", {}, record);
+  test::drainEvents();
+
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(listenerStarted.load());
+  EXPECT_EQ(answers, (std::vector<nlohmann::json>{nullptr, nullptr, true, nullptr}));
+  ASSERT_TRUE(given);
+  given("KeyA");
+  EXPECT_EQ(emitted, std::vector<std::string>{"KeyA"});
+}
+
+}  // namespace
+}  // namespace growdeck

@@ -1,0 +1,94 @@
+#include "shell/main_window.h"
+
+#include <QPointer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace growdeck {
+namespace {
+
+TEST(MainWindow, StartsFramelessTranslucentOnTopAt740By440) {
+  MainWindow window;
+  EXPECT_EQ(window.size(), QSize(740, 440));
+  EXPECT_EQ(window.windowTitle(), "Growdeck");
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_TRUE(window.alwaysOnTop());
+  EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+}
+
+TEST(MainWindow, ContentFillsTheWindowAndFollowsItsSize) {
+  MainWindow window;
+  auto content = std::make_unique<QWidget>();
+  QPointer<QWidget> watched = content.get();
+  window.setContent(std::move(content));
+  window.show();
+  test::drainEvents();
+  EXPECT_EQ(watched->geometry(), QRect(0, 0, 740, 440));
+  window.resize(500, 300);
+  test::drainEvents();
+  EXPECT_EQ(watched->geometry(), QRect(0, 0, 500, 300));
+  window.destroyContent();
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_EQ(window.content(), nullptr);
+}
+
+TEST(MainWindow, AlwaysOnTopChangesKeepTheWindowShown) {
+  MainWindow window;
+  window.show();
+  test::drainEvents();
+  ASSERT_NE(window.windowHandle(), nullptr);
+  for (bool onTop : {false, true, false}) {
+    window.setAlwaysOnTop(onTop);
+    test::drainEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.alwaysOnTop(), onTop);
+    EXPECT_EQ(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+  }
+}
+
+TEST(MainWindow, APinChangeWhileHiddenHoldsWhenShownAgain) {
+  MainWindow window;
+  window.show();
+  test::drainEvents();
+  window.hideWindow();
+  window.setAlwaysOnTop(false);
+  window.showWindow();
+  test::drainEvents();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(MainWindow, InnerSizeRequestsUsePhysicalPixels) {
+  MainWindow window;
+  window.show();
+  test::drainEvents();
+  const qreal ratio = window.devicePixelRatioF();
+  const QSize outer = window.outerSizePhysical();
+  EXPECT_EQ(outer, QSize(qRound(740 * ratio), qRound(440 * ratio)));
+  window.setInnerSizePhysical({outer.width() + 1, outer.height()});
+  test::drainEvents();
+  EXPECT_EQ(window.outerSizePhysical().height(), outer.height());
+  window.setInnerSizePhysical(outer);
+  test::drainEvents();
+  EXPECT_EQ(window.outerSizePhysical(), outer);
+}
+
+TEST(MainWindow, CloseRequestIsHandedOnInsteadOfClosing) {
+  MainWindow window;
+  window.show();
+  test::drainEvents();
+  int requests = 0;
+  QObject::connect(&window, &MainWindow::closeRequested, [&] { ++requests; });
+  window.close();
+  test::drainEvents();
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace growdeck
