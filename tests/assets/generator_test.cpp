@@ -1,0 +1,116 @@
+// The generator: its encoder round-trips through a real decoder, and it rebuilds the
+// committed images byte for byte.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include "tools/animations.h"
+#include "tools/asset_set.h"
+#include "tools/gif_writer.h"
+
+namespace {
+
+using growdeck::GifFrame;
+
+std::vector<QImage> decodeAll(const std::vector<std::uint8_t>& bytes) {
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "gif");
+  std::vector<QImage> frames;
+  for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+    frames.push_back(frame.convertToFormat(QImage::Format_ARGB32));
+  }
+  return frames;
+}
+
+// Pixels count as equal when both are transparent or both show the same colour.
+int differingPixels(const QImage& a, const QImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      if (qAlpha(p) == 0 && qAlpha(q) == 0) continue;
+      if (p != q) ++count;
+    }
+  }
+  return count;
+}
+
+QImage canvas(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+TEST(GifEncoder, ShapesThatMoveAwayLeaveNoTrace) {
+  // A square steps right and back: every frame uncovers pixels the one before showed, the
+  // case that needs the encoder to clear parts of the picture; a bar stays put meanwhile.
+  std::vector<GifFrame> frames;
+  for (int i = 0; i < 6; ++i) {
+    QImage image = canvas(40);
+    QPainter p(&image);
+    p.fillRect(QRect(2, 30, 36, 6), QColor(10, 120, 40));
+    p.fillRect(QRect(4 + 5 * (i < 3 ? i : 5 - i), 4, 12, 12), i % 2 ? QColor(200, 30, 30) : QColor(30, 30, 200));
+    p.end();
+    frames.push_back({image, 70 + 10 * i});
+  }
+  frames.push_back({canvas(40), 100});  // a blank frame at the end must really be blank
+  const auto decoded = decodeAll(growdeck::encodeGif(frames));
+  ASSERT_EQ(decoded.size(), frames.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(differingPixels(decoded[i], frames[i].image), 0) << "frame " << i;
+  }
+}
+
+TEST(GifEncoder, RefusesWhatGifCannotHold) {
+  QImage translucent = canvas(4);
+  translucent.setPixel(1, 1, qRgba(255, 0, 0, 128));
+  EXPECT_THROW(growdeck::encodeGif({{translucent, 100}}), std::runtime_error);
+
+  QImage colourful = canvas(16);
+  for (int i = 0; i < 256; ++i) colourful.setPixel(i % 16, i / 16, qRgb(i, 255 - i, i / 2));
+  EXPECT_THROW(growdeck::encodeGif({{colourful, 100}}), std::runtime_error);
+  EXPECT_THROW(growdeck::encodeGif({}), std::invalid_argument);
+}
+
+TEST(GifEncoder, CharacterAnimationDecodesToThePaintedFrames) {
+  // The waving frog: its first frame is long, its arm moves on one side only.
+  const auto& animations = growdeck::characterAnimations();
+  const auto gogo = std::find_if(animations.begin(), animations.end(), [](const auto& a) { return a.name == "gogo"; });
+  ASSERT_NE(gogo, animations.end());
+  const auto frames = growdeck::renderAnimation(*gogo);
+  const auto decoded = decodeAll(growdeck::encodeGif(frames));
+  ASSERT_EQ(decoded.size(), frames.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(differingPixels(decoded[i], frames[i].image), 0) << "frame " << i;
+  }
+}
+
+TEST(AssetGenerator, RebuildsTheCommittedFilesByteForByte) {
+  const auto files = growdeck::buildAssets();
+  ASSERT_EQ(files.size(), 15u);
+  const std::filesystem::path scratch = std::filesystem::path(::testing::TempDir()) / "growdeck_assets";
+  std::filesystem::remove_all(scratch);
+  growdeck::writeAssets(files, scratch);
+  for (const auto& file : files) {
+    std::ifstream generated(scratch / file.path, std::ios::binary);
+    std::ifstream committed(std::filesystem::path(GROWDECK_SOURCE_DIR) / file.path, std::ios::binary);
+    ASSERT_TRUE(committed) << file.path << " is not committed";
+    const std::vector<char> a(std::istreambuf_iterator<char>(generated), {});
+    const std::vector<char> b(std::istreambuf_iterator<char>(committed), {});
+    EXPECT_EQ(a.size(), file.bytes.size()) << file.path;
+    EXPECT_TRUE(a == b) << file.path << " differs from what the generator makes now; rebuild the target "
+                                        "growdeck_assets and commit the result";
+  }
+  std::filesystem::remove_all(scratch);
+}
+
+}  // namespace
