@@ -15,24 +15,12 @@
 #include "farm/board_layout.h"
 #include "shell/window_operations.h"
 #include "ui/stats_widgets.h"
+#include "stats_test_support.h"
 
 namespace growdeck {
 namespace {
 
 using namespace std::chrono_literals;
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "stats_panel_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    auto* created = new QApplication(argc, argv);
-    // Numbers are grouped by the user's locale; fix one so the expected texts are exact.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    return created;
-  }();
-  return *application;
-}
 
 class RecordingWindow : public WindowOperations {
  public:
@@ -98,7 +86,10 @@ class StatsPanelTest : public testing::Test {
 
   // Widgets need the application first.
   struct AppFirst {
-    AppFirst() { app(); }
+    AppFirst() {
+      ensureApplication();
+      useUnitedStatesLocale();
+    }
   } appFirst;
   RecordingWindow window;
   int closes = 0;

@@ -1,0 +1,141 @@
+#include "ui/permission_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include "shell/message_bridge.h"
+#include "shell/window_operations.h"
+#include "stats_test_support.h"
+
+namespace growdeck {
+namespace {
+
+class RecordingWindow : public WindowOperations {
+ public:
+  void startMoving() override { ++moves; }
+  void startResizing(Qt::Edges) override {}
+  void toggleMaximized() override { ++maximizeToggles; }
+  int moves = 0, maximizeToggles = 0;
+};
+
+// What a window system delivers for a double click: a click, then the second press as a double
+// click, then its release.
+void doubleClick(QWidget* widget, QPoint pos) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+  QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+TEST(HintPulse, RisesToFullHalfwayAndFallsBackEveryTwoSeconds) {
+  struct Case {
+    double phaseMs, opacity;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 0.5}, {500, 0.75}, {1000, 1.0}, {1500, 0.75}, {2000, 0.5}, {3000, 1.0}, {4000, 0.5}}) {
+    EXPECT_NEAR(hintPulseOpacity(c.phaseMs), c.opacity, 1e-3) << c.phaseMs;
+  }
+  // Eased: slow at the ends, fast in the middle of each half.
+  EXPECT_LT(hintPulseOpacity(100) - 0.5, 0.05);
+  EXPECT_GT(hintPulseOpacity(600) - hintPulseOpacity(400), 0.1);
+  for (double t = 0; t < 2000; t += 37) {
+    EXPECT_GE(hintPulseOpacity(t), 0.5 - 1e-9);
+    EXPECT_LE(hintPulseOpacity(t), 1.0 + 1e-9);
+  }
+}
+
+class PermissionScreenTest : public testing::Test {
+ protected:
+  PermissionScreenTest() {
+    bridge.registerCommand("request_accessibility", [this](const nlohmann::json&) {
+      ++requests;
+      return nlohmann::json();
+    });
+    screen.resize(672, 420);
+    screen.show();
+    QApplication::processEvents();
+  }
+
+  struct AppFirst {
+    AppFirst() { ensureApplication(); }
+  } appFirst;
+  MessageBridge bridge;
+  RecordingWindow window;
+  int requests = 0;
+  PermissionScreen screen{bridge, window};
+};
+
+TEST_F(PermissionScreenTest, EveryClickOnTheButtonAsksForTheSettingsAgain) {
+  ASSERT_EQ(screen.button()->text(), QStringLiteral("Open System Settings"));
+  QTest::mouseClick(screen.button(), Qt::LeftButton);
+  QTest::mouseClick(screen.button(), Qt::LeftButton);
+  // Answers and handlers run from the event loop, after invoke has returned.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return requests == 2; }, 2000));
+  EXPECT_EQ(window.moves, 0);
+}
+
+TEST_F(PermissionScreenTest, ShowsTheTextsOfTheCard) {
+  QStringList texts;
+  for (const QLabel* label : screen.findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Keyboard Access")));
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("Waiting for permission\u2026")));
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("\u2328\uFE0F")));
+  const QString sentence = texts.filter(QStringLiteral("Accessibility")).value(0);
+  EXPECT_TRUE(sentence.contains(QStringLiteral("Growdeck needs <b")));
+  EXPECT_TRUE(sentence.contains(QStringLiteral(" permission to detect keystrokes and grow your farm.")));
+  EXPECT_LE(screen.card()->width(), 360 + 2 * 40);
+  EXPECT_TRUE(screen.grab().toImage().save(QDir::current().filePath(QStringLiteral("permission_screen.png"))));
+}
+
+TEST_F(PermissionScreenTest, ButtonBlendsToHoverAndPressedColours) {
+  PermissionButton* button = screen.button();
+  EXPECT_EQ(button->currentBackground(), PermissionButton::kNormal);
+  QEnterEvent enter(QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), button->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_EQ(button->targetBackground(), PermissionButton::kHover);
+  // The change is a blend, not a jump.
+  EXPECT_NE(button->currentBackground(), PermissionButton::kHover);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button->currentBackground() == PermissionButton::kHover; }, 2000));
+
+  QTest::mousePress(button, Qt::LeftButton);
+  EXPECT_EQ(button->targetBackground(), PermissionButton::kPressed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button->currentBackground() == PermissionButton::kPressed; }, 2000));
+  QTest::mouseRelease(button, Qt::LeftButton);
+  EXPECT_EQ(button->targetBackground(), PermissionButton::kHover);
+}
+
+TEST_F(PermissionScreenTest, HintKeepsPulsing) {
+  const double start = screen.hintOpacity();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(screen.hintOpacity() - start) > 0.1; }, 3000));
+  EXPECT_GE(screen.hintOpacity(), 0.5 - 1e-9);
+  EXPECT_LE(screen.hintOpacity(), 1.0 + 1e-9);
+}
+
+TEST_F(PermissionScreenTest, BackgroundMovesAndDoubleClickTogglesMaximisedButTheCardDoesNeither) {
+  const QPoint corner(8, 8);
+  QTest::mousePress(&screen, Qt::LeftButton, {}, corner);
+  QMouseEvent move(QEvent::MouseMove, QPointF(corner + QPoint(40, 0)), screen.mapToGlobal(QPointF(corner + QPoint(40, 0))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&screen, &move);
+  QTest::mouseRelease(&screen, Qt::LeftButton, {}, corner + QPoint(40, 0));
+  EXPECT_EQ(window.moves, 1);
+  EXPECT_EQ(window.maximizeToggles, 0);
+
+  doubleClick(&screen, corner);
+  EXPECT_EQ(window.maximizeToggles, 1);
+  EXPECT_EQ(window.moves, 1);
+
+  doubleClick(screen.card(), QPoint(5, 5));
+  QTest::mousePress(screen.card(), Qt::LeftButton, {}, QPoint(5, 5));
+  QMouseEvent cardMove(QEvent::MouseMove, QPointF(45, 5), screen.card()->mapToGlobal(QPointF(45, 5)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(screen.card(), &cardMove);
+  QTest::mouseRelease(screen.card(), Qt::LeftButton, {}, QPoint(45, 5));
+  EXPECT_EQ(window.maximizeToggles, 1);
+  EXPECT_EQ(window.moves, 1);
+}
+
+}  // namespace
+}  // namespace growdeck
