@@ -11,6 +11,7 @@
 #include "farm/crop_catalogue.h"
 #include "view/canvas_text.h"
 #include "view/emoji_bitmaps.h"
+#include "view/heatmap.h"
 #include "view/plot_effects.h"
 
 namespace growdeck {
@@ -128,11 +129,7 @@ bool FarmFrame::drawFrame(QPainter& painter) {
   return true;
 }
 
-void FarmFrame::drawHeatmap(const FrameContext& context) {
-  // The heatmap columns (drawHeatColumn of the heatmap view) are drawn and recorded here,
-  // slot by slot in layout order, into framePrisms_.
-  (void)context;
-}
+void FarmFrame::drawHeatmap(const FrameContext& context) { drawHeatmapPass(context, gameState_, framePrisms_); }
 
 void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col) {
   QPainter& painter = *context.painter;

@@ -1,0 +1,180 @@
+#include "view/heatmap.h"
+
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+
+namespace growdeck {
+namespace {
+
+using namespace testing_support;
+
+TEST(HeatColor, RampStopsAndMixes) {
+  struct Case {
+    double share;
+    HeatRgb rgb;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, {58, 58, 58}},
+           {-1, {58, 58, 58}},
+           {0.1, {59, 154, 168}},
+           {0.3, {96, 196, 82}},
+           {0.5, {240, 220, 50}},
+           {0.9, {234, 90, 36}},
+           {1, {230, 50, 40}},
+           {2, {230, 50, 40}},
+           {0.25, {60, 190, 90}},
+           {0.75, {240, 150, 30}},
+           {1e-9, {58, 130, 220}},
+           // 58.5 and 187.5: exact halves go up.
+           {0.0625, {59, 145, 188}},
+       }) {
+    const HeatRgb rgb = heatColor(c.share);
+    EXPECT_EQ(rgb, c.rgb) << c.share << " gave " << rgb.r << "," << rgb.g << "," << rgb.b;
+  }
+}
+
+TEST(HeatmapMax, TakesEveryCountedIdAndNeverLessThanOne) {
+  OrderedMap<std::int64_t> counts;
+  EXPECT_EQ(heatmapMax(counts), 1);
+  counts["KeyA"] = 0;
+  EXPECT_EQ(heatmapMax(counts), 1);
+  counts["KeyA"] = 40;
+  counts["MediaPlay"] = 90;
+  counts["_gap_l"] = 3;
+  EXPECT_EQ(heatmapMax(counts), 90);
+}
+
+class HeatmapFrameTest : public ::testing::Test {
+ protected:
+  HeatmapFrameTest() {
+    frame.setGameState(&state);
+    frame.setViewMode(ViewMode::Heatmap);
+  }
+
+  QImage draw(const std::string& name) {
+    QImage image = paintFrame(frame);
+    keepFrame(image, name);
+    return image;
+  }
+
+  double heightOf(const std::string& key) const {
+    const Prism& prism = prismOf(frame, key);
+    return prism.front[3].y() - prism.front[0].y();
+  }
+
+  // A point of the top face well away from the label and the count, which sit on the centre.
+  static QPointF topSample(const Prism& prism) {
+    const QPointF c = centroid(prism.top);
+    return c + (prism.top[1] - c) * 0.7;
+  }
+
+  // Pixels of a small square around a point of the surface.
+  static std::vector<QColor> around(const QImage& image, QPointF p, int radius = 3) {
+    std::vector<QColor> colours;
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx)
+        colours.push_back(image.pixelColor(static_cast<int>(p.x()) + dx, static_cast<int>(p.y()) + dy));
+    return colours;
+  }
+
+  static int maxRed(const std::vector<QColor>& colours) {
+    int max = 0;
+    for (const QColor& c : colours) max = std::max(max, c.red());
+    return max;
+  }
+
+  static int minRed(const std::vector<QColor>& colours) {
+    int min = 255;
+    for (const QColor& c : colours) min = std::min(min, c.red());
+    return min;
+  }
+
+  ManualClocks clocks;
+  FarmFrame frame{clocks.clocks()};
+  GameState state = newGame();
+};
+
+TEST_F(HeatmapFrameTest, NewGameIsGreySixPixelBlocksWithLightLabelsAndNoCounts) {
+  const QImage image = draw("heatmap_new_game");
+  ASSERT_EQ(frame.framePrisms().size(), 62u);
+  for (const auto& [key, prism] : frame.framePrisms()) {
+    SCOPED_TRACE(key);
+    EXPECT_NEAR(heightOf(key), 6, 1e-9);
+    EXPECT_EQ(colourAt(image, topSample(prism)), "#3a3a3a");
+    const QPointF c = centroid(prism.top);
+    const auto countArea = around(image, QPointF(c.x(), c.y() + 5));
+    EXPECT_EQ(maxRed(countArea), 58) << "no count for a key never pressed";
+    const auto labelArea = around(image, QPointF(c.x(), c.y() - 4));
+    if (key.starts_with("_gap")) {
+      EXPECT_EQ(maxRed(labelArea), 58) << "the gaps carry no label";
+    } else {
+      EXPECT_GT(maxRed(labelArea), 150) << "light label text";
+    }
+  }
+  // Side faces shaded like a plot: right at 0.55, front at 0.75 of the top colour.
+  // The right face of the last slot of the front row and the front face of Space are in view.
+  const Prism& gap = prismOf(frame, "_gap_r");
+  const Prism& space = prismOf(frame, "Space");
+  const QPointF rightMid = (gap.right[0] + gap.right[1] + gap.right[2] + gap.right[3]) / 4;
+  const QPointF frontMid = (space.front[0] + space.front[1] + space.front[2] + space.front[3]) / 4;
+  EXPECT_EQ(colourAt(image, rightMid), "#202020");
+  EXPECT_EQ(colourAt(image, frontMid), "#2c2c2c");
+}
+
+TEST_F(HeatmapFrameTest, TopKeysAreRedAndTwentyEightHighWithDarkTextAndTheirCount) {
+  state.totalKeyPresses["Space"] = 12345;
+  state.totalKeyPresses["KeyE"] = 12345;
+  state.totalKeyPresses["KeyA"] = 6172;  // just under half: light text
+  state.totalKeyPresses["KeyT"] = 1235;  // a tenth
+  frame.setGameState(&state);
+  const QImage image = draw("heatmap_played");
+
+  for (const std::string key : {"Space", "KeyE"}) {
+    SCOPED_TRACE(key);
+    const Prism& prism = prismOf(frame, key);
+    EXPECT_NEAR(heightOf(key), 28, 1e-9);
+    EXPECT_EQ(colourAt(image, topSample(prism)), "#e63228");
+    const QPointF c = centroid(prism.top);
+    EXPECT_LT(minRed(around(image, QPointF(c.x(), c.y() - 4))), 120) << "dark label text";
+    EXPECT_LT(minRed(around(image, QPointF(c.x(), c.y() + 5))), 120) << "dark count text";
+  }
+  const Prism& a = prismOf(frame, "KeyA");
+  EXPECT_NEAR(heightOf("KeyA"), 6 + 22 * 6172.0 / 12345, 1e-9);
+  EXPECT_GT(maxRed(around(image, centroid(a.top) + QPointF(0, 5))), 245) << "light count text";
+  const Prism& t = prismOf(frame, "KeyT");
+  EXPECT_EQ(colourAt(image, topSample(t)), "#3b9aa8");
+
+  // The tallest columns still fit on the surface.
+  for (const auto& [key, prism] : frame.framePrisms()) {
+    for (const QPointF& p : prism.top) {
+      EXPECT_GE(p.y(), 0) << key;
+      EXPECT_LE(p.x(), 672) << key;
+    }
+  }
+}
+
+TEST_F(HeatmapFrameTest, AKeyWithoutASlotCanHoldTheMaximum) {
+  state.totalKeyPresses["MediaPlay"] = 1000;
+  state.totalKeyPresses["KeyA"] = 500;
+  frame.setGameState(&state);
+  const QImage image = draw("heatmap_unknown_max");
+  EXPECT_NEAR(heightOf("KeyA"), 17, 1e-9);
+  EXPECT_EQ(colourAt(image, topSample(prismOf(frame, "KeyA"))), "#f0dc32");
+  const QPointF c = centroid(prismOf(frame, "KeyA").top);
+  EXPECT_GT(maxRed(around(image, QPointF(c.x(), c.y() - 4))), 245) << "a share of exactly 0.5 keeps light text";
+  for (const auto& [key, prism] : frame.framePrisms()) EXPECT_LT(heightOf(key), 28) << key;
+}
+
+TEST_F(HeatmapFrameTest, DrawsOnlyFromTheGameState) {
+  state.totalKeyPresses["KeyQ"] = 3;
+  const GameState before = state;
+  frame.setGameState(&state);
+  draw("heatmap_readonly");
+  frame.setViewMode(ViewMode::Farm);
+  paintFrame(frame);
+  EXPECT_EQ(state, before);
+}
+
+}  // namespace
+}  // namespace growdeck
