@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "farm/board_layout.h"
+#include "farm/new_game.h"
 
 namespace growdeck {
 

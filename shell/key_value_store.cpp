@@ -43,7 +43,7 @@ ReadResult readFile(const std::filesystem::path& file, std::string& text) {
   return ReadResult::Read;
 }
 
-bool exists(const std::filesystem::path& path) {
+bool pathExists(const std::filesystem::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
@@ -108,7 +108,7 @@ void KeyValueStore::setAside() {
                        .count();
   const std::string base = file_.filename().string() + ".corrupt-" + std::to_string(now);
   std::filesystem::path aside = file_.parent_path() / base;
-  for (int n = 1; exists(aside); ++n) aside = file_.parent_path() / (base + "-" + std::to_string(n));
+  for (int n = 1; pathExists(aside); ++n) aside = file_.parent_path() / (base + "-" + std::to_string(n));
 
   // Only names go to standard error, never what the file holds.
   if (::rename(file_.c_str(), aside.c_str()) == 0) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "farm/game_state.h"
+#include "farm/new_game.h"
 #include "farm/saved_game.h"
 #include "shell/store_writer.h"
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "farm/saved_game.h"
+#include "farm/new_game.h"
 #include "temp_folder.h"
 
 namespace growdeck {
@@ -55,7 +56,8 @@ TEST(QtGameStore, FinalSaveIsOnDiskOnceTheStoreIsDestroyed) {
   again->load([&](const json& stored) { answered = stored; });
   waitFor(answered);
   ASSERT_TRUE(answered.has_value());
-  EXPECT_EQ(migrateGameState(*answered), someGame(2));
+  // Cells come back in the order of the file, which is byte order, not layout order.
+  EXPECT_EQ(toJson(migrateGameState(*answered)), toJson(someGame(2)));
 }
 
 TEST(QtGameStore, AnswersWithTheStoredValueAsItIs) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/store_writer.h"
+#include "farm/new_game.h"
 #include "temp_folder.h"
 
 namespace growdeck {
@@ -90,7 +91,7 @@ TEST(SavedGame, FirstVersionCellTakesItsCropFromFruitType) {
                      {"fruitType", "apple"}, {"row", 2}, {"col", 1.75}, {"width", 1},
                      // members the first version never wrote are not trusted either
                      {"hasPest", true}, {"isGolden", true}, {"fallowUntil", 5},
-                     {"harvestTimestamps", {1, 2}}, {"preOverworkedHitCount", 4}}}}}}};
+                     {"harvestTimestamps", {1, 2}}, {"preOverworkedHitCount", 4}}}}}};
   GameState loaded = migrateGameState(stored);
   ASSERT_EQ(loaded.cells.size(), 1u);
   const Cell& cell = loaded.cells.at("KeyA");
@@ -106,7 +107,7 @@ TEST(SavedGame, CellWithoutIsGoldenKeepsWhatItHasAndGetsTheRest) {
                   {{"KeyS",
                     {{"keyCode", "KeyS"}, {"label", "S"}, {"stage", "tree"}, {"hitCount", 3},
                      {"cropId", "pear"}, {"row", 2}, {"col", 2.75}, {"width", 1},
-                     {"hasPest", true}, {"pestSince", 99}, {"fallowUntil", nullptr}}}}}}};
+                     {"hasPest", true}, {"pestSince", 99}, {"fallowUntil", nullptr}}}}}};
   Cell expected = newGameCell("KeyS");
   expected.stage = Stage::Tree;
   expected.hitCount = 3;
@@ -158,7 +159,7 @@ TEST(SavedGame, CellsAreTakenAsStored) {
   json stored = {{"cells",
                   {{"KeyA", {{"keyCode", "KeyA"}, {"isGolden", false}}},
                    {"Mystery", {{"keyCode", 7}, {"isGolden", false}, {"hitCount", 2}}},
-                   {"Tab", "not a cell"}}}}};
+                   {"Tab", "not a cell"}}}};
   GameState loaded = migrateGameState(stored);
   ASSERT_EQ(loaded.cells.size(), 3u);
   EXPECT_EQ(loaded.cells.at("KeyA"), newGameCell("KeyA"));
@@ -201,7 +202,9 @@ TEST(SavedGame, CellMemberOfTheWrongTypeTakesItsNewGameValue) {
                       {"hasPest", true},            {"pestSince", 30},
                       {"preOverworkedStage", "tree"}, {"preOverworkedHitCount", 5}};
   const Cell loadedValid = migrateGameState({{"cells", {{"KeyA", valid}}}}).cells.at("KeyA");
-  ASSERT_EQ(toJson(GameState{.cells = {{"KeyA", loadedValid}}})["cells"]["KeyA"], valid);
+  GameState holder;
+  holder.cells["KeyA"] = loadedValid;
+  ASSERT_EQ(toJson(holder)["cells"]["KeyA"], valid);
 
   const json huge = std::uint64_t{1} << 60;
   const std::vector<WrongCellMember> cases = {

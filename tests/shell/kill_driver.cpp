@@ -55,7 +55,7 @@ pid_t startSaver(const char* program) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: kill_test SAVER KILLS\n");
+    std::fprintf(stderr, "usage: kill_driver SAVER KILLS\n");
     return 2;
   }
   const int kills = std::atoi(argv[2]);
