@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include "view/canvas_text.h"
@@ -91,6 +93,63 @@ const QImage& goldenGlowBitmap(std::string_view emoji, double ratio) {
     it = cache.emplace(std::string(emoji), std::move(image)).first;
   }
   return it->second;
+}
+
+}  // namespace growdeck
+
+namespace growdeck {
+
+namespace {
+
+struct SizedEmoji {
+  QImage image;
+  // Where the text's anchor lies inside the image, in board pixels.
+  QPointF anchor;
+  QPointF baselineAnchor;
+};
+
+const SizedEmoji& sizedEmoji(std::string_view emoji, int pixelSize, double ratio) {
+  static std::unordered_map<std::string, SizedEmoji> cache;
+  std::string key(emoji);
+  key += '@';
+  key += std::to_string(pixelSize);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+
+  const QFont font = emojiFont(pixelSize);
+  const QFontMetricsF metrics(font);
+  const QString text = toQString(emoji);
+  const double width = std::max(1.0, metrics.horizontalAdvance(text));
+  const double pad = 2;
+  const double w = width + 2 * pad;
+  const double h = metrics.ascent() + metrics.descent() + 2 * pad;
+  QImage image(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)),
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(ratio, ratio);
+    painter.setFont(font);
+    painter.drawText(QPointF(pad, pad + metrics.ascent()), text);
+  }
+  image.setDevicePixelRatio(ratio);
+  const double baselineY = pad + metrics.ascent();
+  SizedEmoji sized{image, QPointF(pad + width / 2, baselineY - (metrics.ascent() - metrics.descent()) / 2),
+                   QPointF(pad + width / 2, baselineY)};
+  return cache.emplace(std::move(key), std::move(sized)).first->second;
+}
+
+}  // namespace
+
+void drawEmoji(QPainter& painter, std::string_view emoji, int pixelSize, QPointF at, bool middle) {
+  const QPaintDevice* device = painter.device();
+  const double ratio = device ? device->devicePixelRatioF() : 1.0;
+  const SizedEmoji& sized = sizedEmoji(emoji, pixelSize, ratio);
+  const QPointF anchor = middle ? sized.anchor : sized.baselineAnchor;
+  const QSizeF size(sized.image.width() / ratio, sized.image.height() / ratio);
+  painter.drawImage(QRectF(at - anchor, size), sized.image);
 }
 
 }  // namespace growdeck

@@ -213,8 +213,7 @@ void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, 
   }
   icon = stageLook(stage).icon;
   if (icon.empty()) return;
-  painter.setFont(emojiFont(20));
-  drawCentredText(painter, QPointF(c.x(), c.y() - 2), toQString(icon));
+  drawEmoji(painter, icon, 20, QPointF(c.x(), c.y() - 2));
 }
 
 void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& /*colour*/) {
@@ -225,15 +224,13 @@ void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor&
   veil.setAlphaF(static_cast<float>(0.08 + 0.12 * p));
   fillFace(painter, prism.top, veil, false);
   const QPointF c = centroid(prism.top);
-  painter.setPen(Qt::NoPen);
   for (int m = 0; m < 4; ++m) {
     const double angle = now / 1200 + 2 * kPi * m / 4;
     const double jitter = 4 * std::sin(now / 500 + 1.5 * m);
     const double alpha = 0.4 + 0.4 * std::sin(now / 400 + m * kPi / 2);
     QColor dot(255, 255, 255);
     dot.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    painter.setBrush(dot);
-    painter.drawEllipse(QPointF(c.x() + 14 * std::cos(angle), c.y() + 7 * std::sin(angle) - 6 + jitter), 1.2, 1.2);
+    fillCircle(painter, QPointF(c.x() + 14 * std::cos(angle), c.y() + 7 * std::sin(angle) - 6 + jitter), 1.2, dot);
   }
 }
 

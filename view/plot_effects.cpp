@@ -1,5 +1,6 @@
 #include "view/plot_effects.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,12 +22,28 @@ QColor withAlpha(int r, int g, int b, double alpha) {
   return colour;
 }
 
+}  // namespace
+
 void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour) {
   if (radius <= 0) return;
+  // The dots are a few pixels across: a 16-sided polygon looks the same and costs far less than
+  // the curves of an ellipse.
+  static const std::array<QPointF, 16> unit = [] {
+    std::array<QPointF, 16> points;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const double a = 2 * kPi * static_cast<double>(k) / static_cast<double>(points.size());
+      points[k] = {std::cos(a), std::sin(a)};
+    }
+    return points;
+  }();
+  std::array<QPointF, 16> points;
+  for (std::size_t k = 0; k < points.size(); ++k) points[k] = centre + unit[k] * radius;
   painter.setPen(Qt::NoPen);
   painter.setBrush(colour);
-  painter.drawEllipse(centre, radius, radius);
+  painter.drawPolygon(points.data(), static_cast<int>(points.size()));
 }
+
+namespace {
 
 void veilFaces(QPainter& painter, const Prism& prism, const QColor& colour) {
   fillFace(painter, prism.top, colour, false);
@@ -62,7 +79,7 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
                       double age, double duration, std::int64_t seed) {
   const double p = age / duration;
   const QPointF c = centroid(prism.top);
-  const QString emoji = toQString(emojiOf(cropId));
+  const std::string_view emoji = emojiOf(cropId);
   const QColor particle = hexColor(cropBurstColors(cropId));
 
   painter.save();
@@ -71,8 +88,8 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   if (p < 0.75) {
     const double q = p / 0.75;
     painter.setOpacity(q < 0.6 ? 1 : 1 - (q - 0.6) / 0.4);
-    painter.setFont(emojiFont(static_cast<int>(std::floor(20 * (1 + 0.5 * q) + 0.5))));
-    drawCentredText(painter, QPointF(c.x(), c.y() - 2 - 45 * q), emoji);
+    drawEmoji(painter, emoji, static_cast<int>(std::floor(20 * (1 + 0.5 * q) + 0.5)),
+              QPointF(c.x(), c.y() - 2 - 45 * q));
     painter.setOpacity(1);
   }
 
@@ -126,12 +143,9 @@ void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell
     const double half = kGlowBitmapSize / 2;
     painter.drawImage(QRectF(c.x() - half, c.y() - 2 - half, kGlowBitmapSize, kGlowBitmapSize), glow);
   }
-  painter.setFont(emojiFont(8));
-  painter.setPen(Qt::white);
   for (int z = 0; z < 3; ++z) {
     const double angle = now / 800 + 2 * kPi * z / 3;
-    drawCentredText(painter, QPointF(c.x() + 12 * std::cos(angle), c.y() + 6 * std::sin(angle) - 2),
-                    QStringLiteral("✨"), TextBaseline::Alphabetic);
+    drawEmoji(painter, "✨", 8, QPointF(c.x() + 12 * std::cos(angle), c.y() + 6 * std::sin(angle) - 2), false);
   }
   QColor veil(255, 215, 0);
   veil.setAlphaF(static_cast<float>(0.15 + 0.1 * std::sin(now / 300)));
@@ -140,8 +154,7 @@ void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell
 
 void drawPest(QPainter& painter, QPointF c, Millis now) {
   const double dx = 3 * std::sin(static_cast<double>(now) / 150);
-  painter.setFont(emojiFont(18));
-  drawCentredText(painter, QPointF(c.x() + dx, c.y() - 2), QStringLiteral("🐛"));
+  drawEmoji(painter, "🐛", 18, QPointF(c.x() + dx, c.y() - 2));
 }
 
 void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration,
@@ -154,9 +167,8 @@ void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double d
   if (p < 0.5) {
     const double q = p / 0.5;
     painter.setOpacity(1 - q);
-    painter.setFont(emojiFont(static_cast<int>(std::floor(18 * (1 - 0.5 * q) + 0.5))));
-    drawCentredText(painter, QPointF(c.x() + 8 * std::sin(3 * kPi * q), c.y() - 2 - 40 * q),
-                    QStringLiteral("🐛"));
+    drawEmoji(painter, "🐛", static_cast<int>(std::floor(18 * (1 - 0.5 * q) + 0.5)),
+              QPointF(c.x() + 8 * std::sin(3 * kPi * q), c.y() - 2 - 40 * q));
     painter.setOpacity(1);
   }
 

@@ -41,6 +41,9 @@ void drawPest(QPainter& painter, QPointF c, Millis now);
 void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration,
                      std::int64_t seed);
 
+// A small filled circle.
+void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour);
+
 // Pixel ratio the emoji bitmaps are made at for drawing on this painter.
 double bitmapRatio(const QPainter& painter);
 
