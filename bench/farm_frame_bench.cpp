@@ -1,72 +1,62 @@
-// The cost of one farm frame at pixel ratio 1: a quiet new game, and the worst case of every
-// plot ripe and golden with a pest while harvest bursts run.
-#include <QGuiApplication>
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "bench/board_scenes.h"
 #include "farm/board_layout.h"
 #include "view/farm_frame.h"
 
+// Emoji bitmaps are cached for the life of the process at the pixel ratio of their first use,
+// as on screen; for exact figures run each ratio in a process of its own
+// (--benchmark_filter='ratio:1$' and then 'ratio:2$').
+namespace growdeck {
 namespace {
 
-using namespace growdeck;
+enum class Scene { WorstCase, Typical };
 
-GameState board(bool busy) {
-  GameState state;
-  forEachSlot([&](const KeySlot& slot, int row, double col) {
-    Cell cell;
-    cell.keyCode = std::string(slot.keyCode);
-    cell.label = std::string(slot.label);
-    cell.row = row;
-    cell.col = col;
-    cell.width = slot.width;
-    if (busy) {
-      cell.stage = Stage::Fruit;
-      cell.cropId = "unicorn";
-      cell.isGolden = true;
-      cell.hasPest = true;
-    }
-    state.cells[cell.keyCode] = cell;
-  });
-  return state;
-}
-
-void drawFrames(benchmark::State& bench, bool busy) {
-  GameState state = board(busy);
+// Frames as the board widget paints them: a fresh painter on a translucent backing store of the
+// board's size at the display's pixel ratio, the wall clock one display interval further each
+// frame, the effect registry kept as the scene wants it between frames.
+void BM_FarmFrame(benchmark::State& state, Scene scene) {
+  const double ratio = static_cast<double>(state.range(0));
+  Millis wall = bench::kSceneEpoch;
+  double monotonic = 5'000;
+  FarmFrame frame({[&] { return wall; }, [&] { return monotonic; }});
+  const GameState game = scene == Scene::WorstCase ? bench::worstCaseGame() : bench::typicalGame();
   Animations animations;
-  Millis now = 1'700'000'000'000;
-  FarmFrame frame({[&] { return now; }, [] { return 1.0; }});
-  frame.setGameState(&state);
+  frame.setGameState(&game);
   frame.setAnimations(&animations);
-  QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : bench) {
-    if (busy) {
-      // Keep every burst young so that each frame draws them all.
-      for (const auto& [key, cell] : state.cells) {
-        animations.recentHarvests[key] = now - 500;
-        animations.harvestFruits[key] = "apple";
-        animations.harvestGolden[key] = true;
-      }
-    }
-    QPainter painter(&image);
+  QImage surface(static_cast<int>(kBoardWidth * ratio), static_cast<int>(kBoardHeight * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+  surface.setDevicePixelRatio(ratio);
+  surface.fill(Qt::transparent);
+  // The first frame fills the emoji caches; the figures are for the frames after it.
+  {
+    QPainter painter(&surface);
     frame.drawFrame(painter);
-    now += 16;
   }
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    wall += bench::kFrameIntervalMs;
+    monotonic += bench::kFrameIntervalMs;
+    if (scene == Scene::WorstCase) {
+      bench::keepEveryEffectRunning(animations, game, wall);
+    } else {
+      bench::typeAtOrdinarySpeed(animations, game, wall);
+    }
+    state.ResumeTiming();
+    QPainter painter(&surface);
+    benchmark::DoNotOptimize(frame.drawFrame(painter));
+  }
+  state.SetLabel(scene == Scene::WorstCase ? "60 ripe golden plots with pests, pulses, bursts, puffs"
+                                           : "played game, ordinary typing");
 }
 
-void quietFrame(benchmark::State& bench) { drawFrames(bench, false); }
-void worstCaseFrame(benchmark::State& bench) { drawFrames(bench, true); }
-
-BENCHMARK(quietFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(worstCaseFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FarmFrame, worst, Scene::WorstCase)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+}  // namespace growdeck

@@ -1,12 +1,28 @@
 #include "view/board_widget.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 namespace growdeck {
+namespace {
+
+// The performance script (tools/perf) times start-up to the first board frame by this line; it
+// is written once, only when the script asks for it, and says nothing about the game.
+void reportFirstFrameOnce() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  if (qEnvironmentVariableIsSet("GROWDECK_REPORT_FIRST_FRAME")) {
+    std::fputs("growdeck: first board frame\n", stderr);
+    std::fflush(stderr);
+  }
+}
+
+}  // namespace
 
 BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent)
     : QWidget(parent),
@@ -84,6 +100,7 @@ void BoardWidget::paintEvent(QPaintEvent*) {
   painter.translate(offset);
   painter.scale(displayed_.width() / kBoardWidth, displayed_.height() / kBoardHeight);
   if (frame_.drawFrame(painter)) scheduleFrame();
+  reportFirstFrameOnce();
 }
 
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -1,0 +1,105 @@
+#include "bench/board_scenes.h"
+
+#include <string>
+#include <vector>
+
+#include "farm/board_layout.h"
+#include "farm/crop_catalogue.h"
+
+namespace growdeck::bench {
+namespace {
+
+GameState newBoard() {
+  GameState state;
+  forEachSlot([&](const KeySlot& slot, int row, double col) {
+    Cell cell;
+    cell.keyCode = std::string(slot.keyCode);
+    cell.label = std::string(slot.label);
+    cell.row = row;
+    cell.col = col;
+    cell.width = slot.width;
+    state.cells[cell.keyCode] = cell;
+  });
+  return state;
+}
+
+bool isSpacer(const std::string& key) { return key.rfind(kSpacerPrefix, 0) == 0; }
+
+std::vector<std::string> realKeys(const GameState& state) {
+  std::vector<std::string> keys;
+  for (const auto& [key, cell] : state.cells)
+    if (!isSpacer(key)) keys.push_back(key);
+  return keys;
+}
+
+}  // namespace
+
+GameState worstCaseGame() {
+  GameState state = newBoard();
+  const auto crops = cropCatalogue();
+  std::size_t index = 0;
+  for (auto& [key, cell] : state.cells) {
+    if (isSpacer(key)) continue;
+    cell.stage = Stage::Fruit;
+    cell.hitCount = 38;
+    cell.cropId = std::string(crops[index++ % crops.size()].id);
+    cell.isGolden = true;
+    cell.hasPest = true;
+    cell.pestSince = kSceneEpoch;
+  }
+  return state;
+}
+
+GameState typicalGame() {
+  GameState state = newBoard();
+  const auto crops = cropCatalogue();
+  std::size_t index = 0;
+  for (auto& [key, cell] : state.cells) {
+    if (isSpacer(key)) continue;
+    switch (index % 10) {
+      case 0:
+      case 1: cell.stage = Stage::Empty; cell.hitCount = 3; break;
+      case 2:
+      case 3: cell.stage = Stage::Watering; cell.hitCount = 6; break;
+      case 4:
+      case 5: cell.stage = Stage::Sprout; cell.hitCount = 11; break;
+      case 6:
+      case 7:
+      case 8: cell.stage = Stage::Tree; cell.hitCount = 25; break;
+      case 9:
+        cell.stage = Stage::Fruit;
+        cell.hitCount = 38;
+        cell.cropId = std::string(crops[(index * 7) % crops.size()].id);
+        break;
+    }
+    ++index;
+  }
+  state.cells["KeyG"].isGolden = state.cells["KeyG"].stage == Stage::Fruit;
+  state.cells["KeyT"].hasPest = true;
+  state.cells["KeyT"].pestSince = kSceneEpoch;
+  state.cells["KeyQ"].stage = Stage::Fallow;
+  state.cells["KeyQ"].fallowUntil = kSceneEpoch + 150'000;
+  state.cells["KeyZ"].stage = Stage::Overworked;
+  state.cells["KeyZ"].overworkedUntil = kSceneEpoch + 15'000;
+  return state;
+}
+
+void keepEveryEffectRunning(Animations& animations, const GameState& state, Millis now) {
+  Millis stagger = 0;
+  for (const auto& key : realKeys(state)) {
+    stagger += 37;
+    animations.recentHits[key] = now - (now + stagger) % 200;
+    animations.recentHarvests[key] = now - (now + stagger) % 1200;
+    animations.harvestFruits[key] = *state.cells.at(key).cropId;
+    animations.harvestGolden[key] = true;
+    animations.recentPestRemovals[key] = now - (now + 2 * stagger) % 1200;
+  }
+}
+
+void typeAtOrdinarySpeed(Animations& animations, const GameState& state, Millis now) {
+  const auto keys = realKeys(state);
+  const Millis pressTime = now - now % 200;
+  animations.recentHits[keys[static_cast<std::size_t>(now / 200) % keys.size()]] = pressTime;
+}
+
+}  // namespace growdeck::bench

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "farm/animations.h"
+#include "farm/game_state.h"
+#include "farm/time.h"
+
+namespace growdeck::bench {
+
+// The board's fixed starting wall-clock time; frames move it on by the display interval.
+inline constexpr Millis kSceneEpoch = 1'700'000'000'000;
+inline constexpr Millis kFrameIntervalMs = 16;
+
+// The dearest board to draw: every plot ripe, golden and under a pest, with a distinct crop per
+// plot so that no two plots share an emoji bitmap.
+GameState worstCaseGame();
+// A board after a few days of typing: mostly growing plots, a handful ripe, one golden, one
+// pest, one fallow and one overworked plot.
+GameState typicalGame();
+
+// Keeps every plot's hit pulse, harvest burst and pest-removal puff running at staggered ages,
+// as if the user hammered every key and swept the pointer over the whole board.
+void keepEveryEffectRunning(Animations& animations, const GameState& state, Millis now);
+// About five presses a second of ordinary typing: one pulse running at a time, on a key that
+// moves along the board.
+void typeAtOrdinarySpeed(Animations& animations, const GameState& state, Millis now);
+
+}  // namespace growdeck::bench
