@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "farm/board_layout.h"
 #include "shell/window_operations.h"
@@ -203,6 +205,23 @@ TEST_F(StatsPanelTest, CalendarSquaresCarryTheirDays) {
   EXPECT_EQ(dayTooltip(*friday), "2025-03-07: 1520 keys, 4 harvests");
   EXPECT_TRUE(friday->isToday);
   EXPECT_EQ(calendar->dayAt(QPoint(0, 0)), nullptr);
+
+  // Hovering shows the day as a tooltip; days to come show none.
+  panel.show();
+  QApplication::processEvents();
+  auto* grid = const_cast<stats::CalendarGrid*>(calendar);
+  const auto hover = [&](int index) {
+    // Hiding a tooltip takes a short delay of its own.
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QPoint pos = grid->squareRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, pos, grid->mapToGlobal(pos));
+    QApplication::sendEvent(grid, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(hover(2 * 7 + 4), QStringLiteral("2025-03-07: 1520 keys, 4 harvests"));
+  EXPECT_EQ(hover(0), QStringLiteral("2025-02-17: 0 keys, 0 harvests"));
+  EXPECT_EQ(hover(2 * 7 + 5), QString());
 }
 
 }  // namespace
