@@ -5,6 +5,7 @@
 
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
+#include "farm/daily_stats.h"
 
 namespace growdeck::bench {
 namespace {
@@ -50,7 +51,7 @@ GameState worstCaseGame() {
   return state;
 }
 
-GameState typicalGame() {
+GameState typicalGame(Millis now) {
   GameState state = newBoard();
   const auto crops = cropCatalogue();
   std::size_t index = 0;
@@ -76,11 +77,36 @@ GameState typicalGame() {
   }
   state.cells["KeyG"].isGolden = state.cells["KeyG"].stage == Stage::Fruit;
   state.cells["KeyT"].hasPest = true;
-  state.cells["KeyT"].pestSince = kSceneEpoch;
+  state.cells["KeyT"].pestSince = now;
   state.cells["KeyQ"].stage = Stage::Fallow;
-  state.cells["KeyQ"].fallowUntil = kSceneEpoch + 150'000;
+  state.cells["KeyQ"].fallowUntil = now + 150'000;
+  state.cells["KeyQ"].harvestTimestamps = {now - 400'000, now - 200'000, now - 30'000};
   state.cells["KeyZ"].stage = Stage::Overworked;
-  state.cells["KeyZ"].overworkedUntil = kSceneEpoch + 15'000;
+  state.cells["KeyZ"].overworkedUntil = now + 15'000;
+
+  std::int64_t presses = 0;
+  index = 0;
+  for (const auto& key : realKeys(state)) {
+    const std::int64_t count = 200 + static_cast<std::int64_t>((index++ * 7919) % 4000);
+    state.totalKeyPresses[key] = count;
+    presses += count;
+  }
+  for (std::size_t c = 0; c < 60; ++c) {
+    const std::int64_t count = 1 + static_cast<std::int64_t>((c * 31) % 17);
+    state.harvestsByCrop[std::string(crops[c].id)] = count;
+    state.totalHarvested += count;
+    if (c % 9 == 0) state.goldenHarvests[std::string(crops[c].id)] = 1;
+  }
+  state.totalPestsRemoved = 41;
+  constexpr Millis kDay = 86'400'000;
+  for (Millis day = 13; day >= 0; --day) {
+    DailyStat stat;
+    stat.date = localDateKey(now - day * kDay);
+    stat.keyPresses = presses / 14;
+    stat.harvests = state.totalHarvested / 14;
+    stat.pestsRemoved = 3;
+    state.dailyStats.push_back(stat);
+  }
   return state;
 }
 

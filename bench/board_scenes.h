@@ -15,9 +15,10 @@ inline constexpr Millis kFrameIntervalMs = 16;
 // The dearest board to draw: every plot ripe, golden and under a pest, with a distinct crop per
 // plot so that no two plots share an emoji bitmap.
 GameState worstCaseGame();
-// A board after a few days of typing: mostly growing plots, a handful ripe, one golden, one
-// pest, one fallow and one overworked plot.
-GameState typicalGame();
+// A game after two weeks of typing: mostly growing plots, a handful ripe, one golden, one pest,
+// one fallow and one overworked plot (their times relative to `now`), with press, harvest and
+// daily counters as a saved game holds them.
+GameState typicalGame(Millis now = kSceneEpoch);
 
 // Keeps every plot's hit pulse, harvest burst and pest-removal puff running at staggered ages,
 // as if the user hammered every key and swept the pointer over the whole board.

@@ -14,7 +14,7 @@
 namespace growdeck {
 namespace {
 
-enum class Scene { WorstCase, Typical };
+enum class Scene { WorstCase, Typical, Heatmap };
 
 // Frames as the board widget paints them: a fresh painter on a translucent backing store of the
 // board's size at the display's pixel ratio, the wall clock one display interval further each
@@ -28,6 +28,7 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
   Animations animations;
   frame.setGameState(&game);
   frame.setAnimations(&animations);
+  if (scene == Scene::Heatmap) frame.setViewMode(ViewMode::Heatmap);
   QImage surface(static_cast<int>(kBoardWidth * ratio), static_cast<int>(kBoardHeight * ratio),
                  QImage::Format_ARGB32_Premultiplied);
   surface.setDevicePixelRatio(ratio);
@@ -44,7 +45,7 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
     monotonic += bench::kFrameIntervalMs;
     if (scene == Scene::WorstCase) {
       bench::keepEveryEffectRunning(animations, game, wall);
-    } else {
+    } else if (scene == Scene::Typical) {
       bench::typeAtOrdinarySpeed(animations, game, wall);
     }
     state.ResumeTiming();
@@ -52,11 +53,14 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
     benchmark::DoNotOptimize(frame.drawFrame(painter));
   }
   state.SetLabel(scene == Scene::WorstCase ? "60 ripe golden plots with pests, pulses, bursts, puffs"
-                                           : "played game, ordinary typing");
+                 : scene == Scene::Typical ? "played game, ordinary typing"
+                                           : "heatmap of a played game");
 }
 
 BENCHMARK_CAPTURE(BM_FarmFrame, worst, Scene::WorstCase)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The heatmap is drawn only when something changes, so one frame's cost is paid per change.
+BENCHMARK_CAPTURE(BM_FarmFrame, heatmap, Scene::Heatmap)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace growdeck
