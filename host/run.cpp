@@ -1,0 +1,92 @@
+#include "host/run.h"
+
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include <QApplication>
+
+#include "capture/key_listener.h"
+#include "capture/permission.h"
+#include "host/commands.h"
+#include "host/host_app.h"
+#include "host/icons.h"
+#include "host/quit_signals.h"
+#include "host/setup.h"
+#include "host/x11_threads.h"
+#include "shell/main_window.h"
+#include "shell/message_bridge.h"
+
+namespace growdeck {
+namespace {
+
+// The key listener's threads run until the process ends, beyond the bridge's life; they reach
+// the bridge only through this gate, which closes before the bridge goes away.
+struct KeyPressGate {
+  std::mutex mutex;
+  MessageBridge* bridge = nullptr;
+
+  void emitKeyPress(std::string_view keyId) {
+    std::lock_guard lock(mutex);
+    if (bridge) bridge->emit("key-press", {{"key_code", std::string(keyId)}});
+  }
+  void close() {
+    std::lock_guard lock(mutex);
+    bridge = nullptr;
+  }
+};
+
+}  // namespace
+
+int run(const UiFactory& createUi) {
+  init_x11_threads();
+
+  static int argc = 1;
+  static char name[] = "growdeck";
+  static char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Growdeck");
+  QApplication::setApplicationVersion("0.1.0");
+  QApplication::setOrganizationDomain("quillmoss.com");
+  QApplication::setDesktopFileName("com.quillmoss.growdeck");
+  // The tray keeps the program alive while the window is hidden.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(windowIcon());
+
+  MessageBridge bridge;
+  auto gate = std::make_shared<KeyPressGate>();
+  gate->bridge = &bridge;
+
+  HostApp app(bridge);
+  app.exitApp = [](int status) { QApplication::exit(status); };
+  register_commands(
+      bridge, app.state.listenerStarted,
+      CommandBackends{[] { return check_accessibility(); }, [] { request_accessibility(); },
+                      [](std::function<void(std::string_view)> emitKeyPress) { start_key_listener(std::move(emitKeyPress)); }},
+      [gate](std::string_view keyId) { gate->emitKeyPress(keyId); });
+
+  MainWindow window;
+  window.setWindowIcon(windowIcon());
+  window.setContent(createUi(bridge, window));
+  QObject::connect(&window, &MainWindow::closeRequested, &window, [&app] { app.exitApp(0); });
+  app.window = &window;
+
+  if (auto error = setup_app(app)) {
+    std::cerr << "Failed to setup app: " << *error << std::endl;
+    gate->close();
+    return 1;
+  }
+  handle_quit_signals([&app] { app.exitApp(0); });
+
+  window.show();
+  window.focusWindow();
+
+  const int status = QApplication::exec();
+  window.hide();
+  // Tearing the UI down runs the game's final save and waits for it to reach the disk.
+  window.destroyContent();
+  gate->close();
+  return status;
+}
+
+}  // namespace growdeck

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End-to-end tests of the built program on a private X desktop, driven with xdotool.
+# Usage: growdeck_e2e.sh <growdeck executable> <folder for screenshots> <scenario>
+set -euo pipefail
+GROWDECK=$(realpath "$1")
+E2E_OUT=$2
+scenario=$3
+mkdir -p "$E2E_OUT"
+source "$(dirname "$0")/desktop.sh"
+
+# Keys typed into another window are counted; the saved store holds them after a clean end.
+scenario_keys() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_spawn xterm -geometry 80x20+40+500 -title e2e-xterm
+  e2e_wait_for 100 xdotool search --onlyvisible --name '^e2e-xterm$' || e2e_fail "xterm did not appear"
+  local term
+  term=$(xdotool search --onlyvisible --name '^e2e-xterm$' | head -n1)
+  xdotool windowactivate --sync "$term"
+  # The UI asks for the listener once its permission check is answered; give it a moment.
+  sleep 1.5
+  xdotool type --delay 40 'aaaaa'
+  xdotool key --delay 40 s d d f f f space
+  # A held key: the server repeats it while it is down.
+  xdotool keydown j
+  sleep 1.5
+  xdotool keyup j
+  sleep 1
+  e2e_screenshot e2e-keys
+  kill -TERM "$(e2e_growdeck_pid)"
+  local status
+  status=$(e2e_wait_exit first)
+  [ "$status" = 0 ] || e2e_fail "SIGTERM ended the program with status $status"
+
+  local store
+  store=$(e2e_store)
+  [ -s "$store" ] || e2e_fail "no store file at $store"
+  jq -e '.gameState.totalKeyPresses | .KeyA == 5 and .KeyS == 1 and .KeyD == 2 and .KeyF == 3 and .Space == 1' \
+    "$store" >/dev/null || e2e_fail "wrong counts: $(jq -c .gameState.totalKeyPresses "$store")"
+  jq -e '.gameState.cells.KeyA | .stage == "watering" and (.cropId | type == "string")' "$store" >/dev/null ||
+    e2e_fail "KeyA is not watering with a crop: $(jq -c .gameState.cells.KeyA "$store")"
+  jq -e '.gameState.cells.KeyS.stage == "empty"' "$store" >/dev/null || e2e_fail "KeyS grew after one press"
+  echo "held J for 1.5 s with autorepeat on: counted $(jq '.gameState.totalKeyPresses.KeyJ' "$store") presses"
+  if grep -q 'Key' "$E2E_TMP/first.err"; then e2e_fail "a key id reached standard error"; fi
+}
+
+# Super+Shift+K hides the window and shows it again.
+scenario_shortcut() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_expect_map_state IsViewable "at start"
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "after the first Super+Shift+K"
+  e2e_screenshot e2e-shortcut-hidden
+  xdotool key super+shift+k
+  e2e_expect_map_state IsViewable "after the second Super+Shift+K"
+  # Holding the combination is one press: the window toggles once.
+  xdotool keydown super+shift+k
+  sleep 1.2
+  xdotool keyup super+shift+k
+  e2e_expect_map_state IsUnMapped "after holding Super+Shift+K"
+  sleep 0.3
+  e2e_expect_map_state IsUnMapped "after releasing Super+Shift+K"
+  kill -INT "$(e2e_growdeck_pid)"
+  local status
+  status=$(e2e_wait_exit first)
+  [ "$status" = 0 ] || e2e_fail "SIGINT ended the program with status $status"
+}
+
+# The tray icon and its menu: show/hide, stats revealing a hidden window, pin, quit.
+scenario_tray() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_wait_for 50 sh -c '[ "$(xwininfo -children -id "$(xdotool search --class trayer | head -n1)" | grep -c "child")" -gt 0 ]' ||
+    e2e_fail "no tray icon in trayer"
+  sleep 0.5
+  e2e_screenshot e2e-tray-start
+
+  # A left click on the icon toggles the window.
+  e2e_click_tray 1
+  e2e_expect_map_state IsUnMapped "after a left click on the tray icon"
+  e2e_click_tray 1
+  e2e_expect_map_state IsViewable "after a second left click on the tray icon"
+
+  # "Hide Window", then "Show Window" (the same first item).
+  e2e_click_tray 3
+  sleep 0.5
+  e2e_screenshot e2e-tray-menu
+  xdotool key Escape
+  sleep 0.3
+  e2e_tray_item 1
+  e2e_expect_map_state IsUnMapped "after \"Hide Window\""
+  e2e_tray_item 1
+  e2e_expect_map_state IsViewable "after \"Show Window\""
+
+  # "Unpin from Top" drops the always-on-top state and keeps the window shown.
+  xprop -id "$E2E_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || e2e_fail "the window is not on top at start"
+  e2e_tray_item 2
+  e2e_wait_for 30 sh -c "! xprop -id $E2E_WINDOW _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" ||
+    e2e_fail "\"Unpin from Top\" left the window on top"
+  e2e_expect_map_state IsViewable "after \"Unpin from Top\""
+  e2e_tray_item 2
+  e2e_wait_for 30 sh -c "xprop -id $E2E_WINDOW _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" ||
+    e2e_fail "\"Pin to Top\" did not put the window on top"
+
+  # "Stats" while hidden reveals the window; "Heatmap" while hidden leaves it hidden.
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "after Super+Shift+K"
+  e2e_tray_item 3
+  sleep 0.3
+  e2e_expect_map_state IsUnMapped "after \"Heatmap\" while hidden"
+  e2e_tray_item 5
+  e2e_expect_map_state IsViewable "after \"Stats\" while hidden"
+  e2e_screenshot e2e-tray-after-stats
+
+  e2e_tray_item 6
+  local status
+  status=$(e2e_wait_exit first)
+  [ "$status" = 0 ] || e2e_fail "\"Quit\" ended the program with status $status"
+  [ -s "$(e2e_store)" ] || e2e_fail "\"Quit\" left no saved game"
+}
+
+# A second instance cannot take the shortcut and stops with the start-up error.
+scenario_second_instance() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_start_growdeck second
+  local status
+  status=$(e2e_wait_exit second)
+  [ "$status" != 0 ] || e2e_fail "the second instance ended with status 0"
+  grep -q '^Failed to setup app: ' "$E2E_TMP/second.err" ||
+    e2e_fail "the second instance said: $(cat "$E2E_TMP/second.err")"
+  echo "second instance: $(grep '^Failed to setup app: ' "$E2E_TMP/second.err")"
+  [ "$(xdotool search --onlyvisible --name '^Growdeck$' | wc -l)" = 1 ] || e2e_fail "the second instance left a window"
+  [ ! -s "$E2E_TMP/first.status" ] || e2e_fail "the first instance ended"
+  e2e_expect_map_state IsViewable "the first instance's window"
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "the first instance still holds the shortcut"
+}
+
+e2e_desktop_up
+"scenario_$scenario"
+echo "PASS: $scenario"
