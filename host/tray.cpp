@@ -94,9 +94,10 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
 }
 
 void handle_tray_click(HostApp& app, QSystemTrayIcon::ActivationReason reason) {
-  // Qt reports a completed left click on the icon as Trigger; the context menu, a middle click
-  // and a double click are not toggles.
-  if (reason != QSystemTrayIcon::Trigger) return;
+  // Every left click toggles. Qt's XEmbed tray reports a left press as Trigger, but the second
+  // press of a quick pair only as DoubleClick, so that one is a left click too. The context
+  // menu (right button) and the middle button do nothing.
+  if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
   toggle_window(app);
   update_tray_menu_labels(app);
 }

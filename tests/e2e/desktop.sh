@@ -77,24 +77,61 @@ e2e_growdeck_pid() {
   cat "$E2E_TMP/${1:-first}.pid"
 }
 
+# Visible windows of the program, as "id width height" lines. The tray icon's embedded window
+# carries the program's name too, so the main window is told apart by its size.
+e2e_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --class growdeck 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    echo "$w $WIDTH $HEIGHT"
+  done
+}
+
 e2e_window_id() {
-  xdotool search --onlyvisible --name '^Growdeck$' 2>/dev/null | head -n1
+  e2e_windows | awk '$2 >= 200 && $3 >= 200 { print $1; exit }'
+}
+
+e2e_has_window() {
+  [ -n "$(e2e_window_id)" ]
+}
+
+# The open tray menu: a window of the program that is neither the main window nor the icon.
+e2e_menu_open() {
+  e2e_windows | awk -v main="$E2E_WINDOW" '$1 != main && !($2 < 100 && $3 < 100) { found = 1 } END { exit !found }'
+}
+
+e2e_tray_icon_id_exists() {
+  [ -n "$(e2e_tray_icon_id)" ]
+}
+
+e2e_tray_icon_id() {
+  e2e_windows | awk '$2 < 100 && $3 < 100 { print $1; exit }'
 }
 
 e2e_wait_window() {
   e2e_wait_for 150 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Growdeck$" 2>/dev/null)" ]' ||
     e2e_fail "the Growdeck window did not appear; stderr: $(cat "$E2E_TMP"/*.err 2>/dev/null)"
+  e2e_wait_for 50 e2e_has_window || true
   E2E_WINDOW=$(e2e_window_id)
+  [ -n "$E2E_WINDOW" ] || e2e_fail "no 740 × 440 window among: $(e2e_windows)"
 }
 
+# Whether the main window is on screen. Qt makes a new native window when a window whose
+# always-on-top state changed is shown again, so the window is looked up each time.
 e2e_map_state() {
-  xwininfo -id "$E2E_WINDOW" | sed -n 's/.*Map State: //p'
+  if e2e_has_window; then echo IsViewable; else echo IsUnMapped; fi
 }
 
 e2e_expect_map_state() {
   local want=$1 what=$2
-  e2e_wait_for 50 sh -c "xwininfo -id $E2E_WINDOW | grep -q 'Map State: $want'" ||
-    e2e_fail "$what: the window is $(e2e_map_state), expected $want"
+  for ((i = 0; i < 50; i++)); do
+    if [ "$(e2e_map_state)" = "$want" ]; then
+      [ "$want" = IsViewable ] && E2E_WINDOW=$(e2e_window_id)
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "$what: the window is $(e2e_map_state), expected $want"
 }
 
 # Waits for the run named $1 to end and prints its exit status.
@@ -112,11 +149,12 @@ e2e_screenshot() {
   import -window root "$E2E_OUT/$1.png" || echo "screenshot $1 failed" >&2
 }
 
-# The tray icon sits in trayer's window; a click on its middle reaches the icon.
+# The tray icon is a small window of the program embedded in trayer's; a click on its middle.
 e2e_click_tray() {
-  local button=$1 tray
-  tray=$(xdotool search --class trayer | head -n1)
-  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  local button=$1 icon
+  icon=$(e2e_tray_icon_id)
+  [ -n "$icon" ] || e2e_fail "no tray icon among: $(e2e_windows)"
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "$button"
 }
 
@@ -124,9 +162,7 @@ e2e_click_tray() {
 e2e_tray_item() {
   local item=$1
   e2e_click_tray 3
-  e2e_wait_for 30 sh -c 'xdotool search --onlyvisible --class growdeck | while read -r w; do
-      [ "$(xdotool getwindowname "$w")" != Growdeck ] && exit 0; done; exit 1' ||
-    e2e_fail "the tray menu did not open"
+  e2e_wait_for 30 e2e_menu_open || e2e_fail "the tray menu did not open; windows: $(e2e_windows)"
   sleep 0.3
   local keys=()
   for ((k = 0; k < item; k++)); do keys+=(Down); done

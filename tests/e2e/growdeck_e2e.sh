@@ -71,8 +71,7 @@ scenario_shortcut() {
 scenario_tray() {
   e2e_start_growdeck first
   e2e_wait_window
-  e2e_wait_for 50 sh -c '[ "$(xwininfo -children -id "$(xdotool search --class trayer | head -n1)" | grep -c "child")" -gt 0 ]' ||
-    e2e_fail "no tray icon in trayer"
+  e2e_wait_for 50 e2e_tray_icon_id_exists || e2e_fail "no tray icon in trayer; windows: $(e2e_windows)"
   sleep 0.5
   e2e_screenshot e2e-tray-start
 
@@ -84,7 +83,8 @@ scenario_tray() {
 
   # "Hide Window", then "Show Window" (the same first item).
   e2e_click_tray 3
-  sleep 0.5
+  e2e_wait_for 30 e2e_menu_open || e2e_fail "a right click on the icon did not open the menu"
+  sleep 0.3
   e2e_screenshot e2e-tray-menu
   xdotool key Escape
   sleep 0.3
@@ -109,6 +109,13 @@ scenario_tray() {
   e2e_tray_item 3
   sleep 0.3
   e2e_expect_map_state IsUnMapped "after \"Heatmap\" while hidden"
+  # For people to look at: the labels now read "Show Window" and "Heatmap ✅".
+  e2e_click_tray 3
+  e2e_wait_for 30 e2e_menu_open || e2e_fail "the tray menu did not open"
+  sleep 0.3
+  e2e_screenshot e2e-tray-menu-hidden
+  xdotool key Escape
+  sleep 0.3
   e2e_tray_item 5
   e2e_expect_map_state IsViewable "after \"Stats\" while hidden"
   e2e_screenshot e2e-tray-after-stats

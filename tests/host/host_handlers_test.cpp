@@ -171,7 +171,7 @@ struct ClickCase {
 
 class TrayClicks : public HostHandlers, public ::testing::WithParamInterface<ClickCase> {};
 
-TEST_P(TrayClicks, OnlyALeftClickToggles) {
+TEST_P(TrayClicks, OnlyLeftClicksToggle) {
   handle_tray_click(app, GetParam().reason);
   const bool toggled = !app.state.windowVisible.load();
   EXPECT_EQ(toggled, GetParam().toggles);
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrayClicks,
                          ::testing::Values(ClickCase{"left", QSystemTrayIcon::Trigger, true},
                                            ClickCase{"right", QSystemTrayIcon::Context, false},
                                            ClickCase{"middle", QSystemTrayIcon::MiddleClick, false},
-                                           ClickCase{"double", QSystemTrayIcon::DoubleClick, false},
+                                           ClickCase{"second_of_a_double", QSystemTrayIcon::DoubleClick, true},
                                            ClickCase{"unknown", QSystemTrayIcon::Unknown, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
