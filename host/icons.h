@@ -5,9 +5,8 @@
 
 namespace growdeck {
 
-// The 32 × 32 window icon: a rounded green square holding a green sprout in a white pot.
+// The 32 × 32 window icon and the 44 × 44 white tray figure, compiled in from icons/.
 QImage windowIconImage();
-// The 44 × 44 tray figure: a white sprout in a pot on transparency, alpha only.
 QImage trayIconImage();
 
 QIcon windowIcon();
