@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "capture/evdev_key_listener.h"
+
 namespace growdeck {
 
 namespace {
@@ -91,8 +93,10 @@ bool isWaylandSession() {
 }
 
 void start_key_listener(EmitKeyPress emitKeyPress) {
-  // The listener lives as long as the process: the threads are never stopped or joined.
-  static_cast<void>(startX11KeyListener(std::move(emitKeyPress)).release());
+  auto listener = isWaylandSession() ? startEvdevKeyListener(std::move(emitKeyPress))
+                                     : startX11KeyListener(std::move(emitKeyPress));
+  // The listener lives as long as the process: its threads are never stopped or joined.
+  static_cast<void>(listener.release());
 }
 
 }  // namespace growdeck

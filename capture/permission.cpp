@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "capture/evdev_devices.h"
 #include "capture/key_listener.h"
 
 extern char** environ;
@@ -24,7 +25,10 @@ std::optional<std::filesystem::path> executableFolder() {
 
 }  // namespace
 
-bool check_accessibility() { return xServerOffersXInput22(); }
+bool check_accessibility() {
+  if (isWaylandSession()) return anyKeyboardReadable(kInputDeviceFolder, hasLetterKeys);
+  return xServerOffersXInput22();
+}
 
 void request_accessibility() {
   auto folder = executableFolder();

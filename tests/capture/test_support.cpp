@@ -57,7 +57,7 @@ Xvfb::Xvfb() {
   // Keep the server's chatter out of the test log.
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                "-nolisten", "tcp"},
+                "-nolisten", "tcp", "-noreset"},
                &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
