@@ -3,14 +3,15 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "farm/animations.h"
 #include "farm/game_state.h"
+#include "farm/growth_rules.h"
 #include "farm/model_ports.h"
 
 namespace growdeck {
+
+inline constexpr Millis kAutosaveIntervalMs = 10000;
 
 // The UI's owner of the game: it holds the current record, the effect registry and the
 // overwork window, applies every rule to the latest record, and keeps the saved game in step.
@@ -49,7 +50,7 @@ class GameModel {
 
  private:
   void tick();
-  void placePest();
+  void firePestTimer();
   void armPestTimer();
   void autosave();
   void receiveStored(const nlohmann::json& stored);
@@ -58,8 +59,7 @@ class GameModel {
   Ports ports_;
   GameState state_;
   Animations animations_;
-  // Recent press times per key, for the overwork check; memory only.
-  std::unordered_map<std::string, std::vector<Millis>> recentPressTimes_;
+  RecentPressTimes recentPressTimes_;
   bool loaded_ = false;
   std::function<void()> onChange_;
   std::function<void()> unsubscribe_;

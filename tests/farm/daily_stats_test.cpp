@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scripted_random.h"
+#include "farm_test_support.h"
 
 namespace growdeck {
 namespace {

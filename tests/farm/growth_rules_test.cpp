@@ -6,7 +6,7 @@
 #include <string>
 
 #include "farm/new_game.h"
-#include "scripted_random.h"
+#include "farm_test_support.h"
 
 namespace growdeck {
 namespace {

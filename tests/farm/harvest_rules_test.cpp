@@ -8,7 +8,7 @@
 
 #include "farm/growth_rules.h"
 #include "farm/new_game.h"
-#include "scripted_random.h"
+#include "farm_test_support.h"
 
 namespace growdeck {
 namespace {

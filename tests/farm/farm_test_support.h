@@ -5,8 +5,10 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 
 #include "farm/model_ports.h"
+#include "farm/stage.h"
 
 namespace growdeck {
 
@@ -42,6 +44,9 @@ class ScriptedRandom {
   };
   std::shared_ptr<State> state_;
 };
+
+// Failures name the stage instead of dumping its bytes.
+inline void PrintTo(Stage stage, std::ostream* out) { *out << stageName(stage); }
 
 // 2024-06-11 00:00:00 UTC; the farm tests run with TZ=UTC.
 inline constexpr Millis kJune11 = 1718064000000;
