@@ -65,6 +65,22 @@ TEST_F(GameModelTest, OperationsThatChangeNothingKeepTheRecordAndTellNoOne) {
   EXPECT_EQ(model->animations().recentHarvests.at("KeyA"), kJune11 + 3600000);
 }
 
+TEST_F(GameModelTest, HarvestingARipePlotReplacesTheRecord) {
+  for (int i = 0; i < 78; ++i) {
+    keys.press("KeyH");
+    timers.advanceBy(200);
+  }
+  ASSERT_EQ(cell("KeyH").stage, Stage::Fruit);
+  const std::string crop = *cell("KeyH").cropId;
+  const int before = changes;
+  model->harvest("KeyH");
+  EXPECT_EQ(changes, before + 1);
+  EXPECT_EQ(cell("KeyH").stage, Stage::Empty);
+  EXPECT_EQ(model->gameState().harvestsByCrop.at(crop), 1);
+  EXPECT_EQ(model->animations().harvestFruits.at("KeyH"), crop);
+  EXPECT_EQ(model->animations().recentHarvests.at("KeyH"), timers.now());
+}
+
 TEST_F(GameModelTest, NothingIsSavedBeforeTheSavedGameHasBeenRead) {
   keys.press("KeyB");
   timers.advanceBy(60000);
