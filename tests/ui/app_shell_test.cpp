@@ -1,0 +1,321 @@
+#include "ui/app_shell.h"
+
+#include <deque>
+#include <map>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include "stats_test_support.h"
+
+namespace growdeck {
+namespace {
+
+// Timers that fire only when the test moves the clock.
+class ManualTimers : public TimerService {
+ public:
+  TimerId startRepeating(Millis intervalMs, std::function<void()> onTick) override {
+    timers_[++next_] = {now_ + intervalMs, intervalMs, std::move(onTick)};
+    return next_;
+  }
+  TimerId startOnce(Millis delayMs, std::function<void()> onFire) override {
+    timers_[++next_] = {now_ + delayMs, 0, std::move(onFire)};
+    return next_;
+  }
+  void cancel(TimerId id) override { timers_.erase(id); }
+
+  void advance(Millis ms) {
+    const Millis end = now_ + ms;
+    for (;;) {
+      auto due = timers_.end();
+      for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (it->second.at <= end && (due == timers_.end() || it->second.at < due->second.at)) due = it;
+      if (due == timers_.end()) break;
+      now_ = due->second.at;
+      auto callback = due->second.callback;
+      if (due->second.interval > 0) {
+        due->second.at += due->second.interval;
+      } else {
+        timers_.erase(due);
+      }
+      callback();
+    }
+    now_ = end;
+  }
+  std::size_t pending() const { return timers_.size(); }
+  Millis now() const { return now_; }
+
+ private:
+  struct Timer {
+    Millis at;
+    Millis interval;
+    std::function<void()> callback;
+  };
+  std::map<TimerId, Timer> timers_;
+  TimerId next_ = 0;
+  Millis now_ = 1'700'000'000'000;
+};
+
+class SilentStore : public GameStore {
+ public:
+  void load(std::function<void(const nlohmann::json&)>) override {}
+  void save(const GameState&) override {}
+};
+
+class NoKeys : public KeyPressSource {
+ public:
+  std::function<void()> subscribe(std::function<void(const std::string&)>) override { return [] {}; }
+};
+
+class RecordingWindow : public WindowOperations {
+ public:
+  void startMoving() override { calls.push_back("move"); }
+  void startResizing(Qt::Edges edges) override {
+    calls.push_back(edges == (Qt::BottomEdge | Qt::RightEdge) ? "resize bottom-right" : "resize other");
+  }
+  void toggleMaximized() override { calls.push_back("maximize"); }
+  std::vector<std::string> calls;
+};
+
+// Answers to check_accessibility in order: true, false, or an error.
+enum class Reply { Granted, Denied, Fails };
+
+class AppShellTest : public ::testing::Test {
+ protected:
+  AppShellTest() : app(ensureApplication()) {}
+
+  QApplication& app;
+  void SetUp() override {
+    bridge.registerCommand("check_accessibility", [this](const nlohmann::json&) -> nlohmann::json {
+      ++checks;
+      const Reply reply = replies.empty() ? Reply::Denied : replies.front();
+      if (replies.size() > 1) replies.pop_front();
+      if (reply == Reply::Fails) throw std::runtime_error("no answer");
+      return reply == Reply::Granted;
+    });
+    bridge.registerCommand("start_listener", [this](const nlohmann::json&) -> nlohmann::json {
+      ++listenerStarts;
+      return nullptr;
+    });
+  }
+
+  void makeShell(QSize size = {672, 378}) {
+    window.resize(size);
+    shell = std::make_unique<AppShell>(
+        AppShell::Ports{bridge, windowOps, timers,
+                        GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
+                        FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
+        &window);
+    shell->resize(size);
+    window.show();
+    settle();
+  }
+
+  // Command answers and events are queued to the event loop; let them arrive.
+  void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  void emitEvent(const std::string& name) {
+    bridge.emit(name, nullptr);
+    settle();
+  }
+
+  MessageBridge bridge;
+  RecordingWindow windowOps;
+  ManualTimers timers;
+  ManualTimers modelTimers;
+  SilentStore store;
+  NoKeys keys;
+  QWidget window;
+  std::deque<Reply> replies;
+  int checks = 0;
+  int listenerStarts = 0;
+  std::unique_ptr<AppShell> shell;
+};
+
+TEST_F(AppShellTest, NothingShowsBeforeTheFirstAnswer) {
+  replies = {Reply::Granted};
+  window.resize(672, 378);
+  shell = std::make_unique<AppShell>(
+      AppShell::Ports{bridge, windowOps, timers,
+                      GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
+                      FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
+      &window);
+  window.show();
+  EXPECT_EQ(shell->permission(), AppShell::Permission::Unknown);
+  EXPECT_FALSE(shell->board()->isVisible());
+  EXPECT_FALSE(shell->permissionScreen()->isVisible());
+  EXPECT_FALSE(shell->resizeGrip()->isVisible());
+  settle();
+  EXPECT_EQ(shell->permission(), AppShell::Permission::Granted);
+  EXPECT_TRUE(shell->board()->isVisible());
+  EXPECT_TRUE(shell->resizeGrip()->isVisible());
+  EXPECT_EQ(listenerStarts, 1);
+}
+
+TEST_F(AppShellTest, DeniedThenGrantedStartsTheListenerOnceWithoutRestart) {
+  replies = {Reply::Denied, Reply::Denied, Reply::Granted};
+  makeShell();
+  EXPECT_EQ(shell->permission(), AppShell::Permission::Denied);
+  EXPECT_TRUE(shell->permissionScreen()->isVisible());
+  EXPECT_FALSE(shell->board()->isVisible());
+  EXPECT_EQ(listenerStarts, 0);
+  timers.advance(1499);
+  settle();
+  EXPECT_EQ(checks, 1);
+  timers.advance(1);
+  settle();
+  EXPECT_EQ(checks, 2);
+  EXPECT_EQ(shell->permission(), AppShell::Permission::Denied);
+  timers.advance(1500);
+  settle();
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(shell->permission(), AppShell::Permission::Granted);
+  EXPECT_TRUE(shell->board()->isVisible());
+  EXPECT_FALSE(shell->permissionScreen()->isVisible());
+  EXPECT_EQ(listenerStarts, 1);
+  // Granted for the run: no more polling.
+  timers.advance(10'000);
+  settle();
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(listenerStarts, 1);
+}
+
+TEST_F(AppShellTest, FirstCheckFailingIsTreatedAsDeniedAndKeepsPolling) {
+  replies = {Reply::Fails, Reply::Granted};
+  makeShell();
+  EXPECT_EQ(shell->permission(), AppShell::Permission::Denied);
+  EXPECT_TRUE(shell->permissionScreen()->isVisible());
+  timers.advance(1500);
+  settle();
+  EXPECT_EQ(shell->permission(), AppShell::Permission::Granted);
+  EXPECT_EQ(listenerStarts, 1);
+}
+
+TEST_F(AppShellTest, AnswersAfterTheShellIsGoneAreIgnored) {
+  replies = {Reply::Granted};
+  makeShell();
+  shell.reset();
+  replies = {Reply::Denied};
+  window.resize(672, 378);
+  shell = std::make_unique<AppShell>(
+      AppShell::Ports{bridge, windowOps, timers,
+                      GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
+                      FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
+      &window);
+  shell.reset();
+  settle();
+  EXPECT_EQ(timers.pending(), 0u) << "no poll after the shell is gone";
+}
+
+TEST_F(AppShellTest, ScaleFitsTheBoardAndCentresIt) {
+  replies = {Reply::Granted};
+  const struct {
+    QSize window;
+    double scale;
+  } cases[] = {{{1344, 378}, 1}, {{672, 756}, 1}, {{336, 189}, 0.5}, {{740, 440}, 740.0 / 672}, {{100, 1000}, 100.0 / 672}};
+  makeShell();
+  for (const auto& c : cases) {
+    shell->resize(c.window);
+    EXPECT_DOUBLE_EQ(shell->scale(), c.scale) << c.window.width() << "x" << c.window.height();
+    const QRectF shown = shell->board()->displayedRect();
+    EXPECT_DOUBLE_EQ(shown.center().x(), c.window.width() / 2.0);
+    EXPECT_DOUBLE_EQ(shown.center().y(), c.window.height() / 2.0);
+    EXPECT_DOUBLE_EQ(shown.width(), 672 * c.scale);
+    EXPECT_DOUBLE_EQ(shown.height(), 378 * c.scale);
+  }
+}
+
+TEST_F(AppShellTest, ResizeShowsTheBorderUntilThreeHundredMillisecondsAfterTheLast) {
+  replies = {Reply::Granted};
+  makeShell();
+  EXPECT_FALSE(shell->dragBorderShown()) << "the size taken at start is not a resize";
+  shell->resize(800, 500);
+  EXPECT_TRUE(shell->dragBorderShown());
+  timers.advance(200);
+  shell->resize(810, 500);
+  timers.advance(299);
+  EXPECT_TRUE(shell->dragBorderShown());
+  timers.advance(1);
+  EXPECT_FALSE(shell->dragBorderShown());
+  EXPECT_EQ(shell->resizeGrip()->geometry(), QRect(810 - 18, 500 - 18, 16, 16));
+}
+
+TEST_F(AppShellTest, GripPressResizesFromBottomRightAndShowsBorderUntilReleaseOrTimeout) {
+  replies = {Reply::Granted};
+  makeShell();
+  QWidget* grip = shell->resizeGrip();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), grip->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(grip, &press);
+  EXPECT_EQ(windowOps.calls, std::vector<std::string>{"resize bottom-right"});
+  EXPECT_TRUE(shell->dragBorderShown());
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(8, 8), grip->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(shell->board(), &release);
+  EXPECT_FALSE(shell->dragBorderShown());
+
+  QCoreApplication::sendEvent(grip, &press);
+  EXPECT_TRUE(shell->dragBorderShown());
+  timers.advance(4999);
+  EXPECT_TRUE(shell->dragBorderShown());
+  timers.advance(1);
+  EXPECT_FALSE(shell->dragBorderShown());
+}
+
+TEST_F(AppShellTest, BoardPressMovesTheWindowAndShowsTheBorder) {
+  replies = {Reply::Granted};
+  makeShell();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), shell->board()->mapToGlobal(QPointF(5, 5)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(shell->board(), &press);
+  EXPECT_EQ(windowOps.calls, std::vector<std::string>{"move"});
+  EXPECT_TRUE(shell->dragBorderShown());
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(&window, &deactivate);
+  EXPECT_FALSE(shell->dragBorderShown());
+}
+
+TEST_F(AppShellTest, TogglesFlipTheirStateInEveryPermissionState) {
+  replies = {Reply::Denied, Reply::Granted};
+  makeShell();
+  emitEvent("toggle-stats");
+  EXPECT_TRUE(shell->statsOpen());
+  ASSERT_NE(shell->statsPanel(), nullptr);
+  EXPECT_FALSE(shell->statsPanel()->isVisible()) << "the permission screen shows alone";
+  timers.advance(1500);
+  settle();
+  EXPECT_TRUE(shell->statsOpen()) << "the panel opened before the grant stays open";
+  EXPECT_TRUE(shell->statsPanel()->isVisible());
+
+  emitEvent("toggle-heatmap");
+  EXPECT_EQ(shell->viewMode(), ViewMode::Heatmap);
+  EXPECT_EQ(shell->board()->frame().viewMode(), ViewMode::Heatmap);
+  emitEvent("toggle-heatmap");
+  EXPECT_EQ(shell->viewMode(), ViewMode::Farm);
+
+  emitEvent("toggle-perspective");
+  EXPECT_TRUE(shell->flipX());
+  EXPECT_TRUE(shell->board()->frame().flipX());
+  emitEvent("toggle-stats");
+  EXPECT_FALSE(shell->statsOpen());
+}
+
+TEST_F(AppShellTest, StackingOrderBoardGripPanelBorder) {
+  replies = {Reply::Granted};
+  makeShell();
+  emitEvent("toggle-stats");
+  shell->resize(700, 400);
+  const QObjectList& children = shell->children();
+  auto index = [&](QObject* o) { return children.indexOf(o); };
+  EXPECT_LT(index(shell->board()), index(shell->resizeGrip()));
+  EXPECT_LT(index(shell->resizeGrip()), index(shell->statsPanel()));
+  QWidget* top = shell->childAt(2, 2);
+  EXPECT_NE(top, shell->board()) << "the panel's backdrop covers the board";
+}
+
+}  // namespace
+}  // namespace growdeck

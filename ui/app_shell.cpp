@@ -1,0 +1,237 @@
+#include "ui/app_shell.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "ui/app_shell_chrome.h"
+
+namespace growdeck {
+namespace {
+
+// Stand-ins until the real statistics panel and permission screen take their places.
+QWidget* makePlaceholder(const QString& text, QWidget* parent) {
+  auto* widget = new QWidget(parent);
+  widget->setAttribute(Qt::WA_StyledBackground);
+  widget->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white;"));
+  auto* layout = new QVBoxLayout(widget);
+  auto* label = new QLabel(text, widget);
+  label->setAlignment(Qt::AlignCenter);
+  layout->addWidget(label);
+  return widget;
+}
+
+}  // namespace
+
+AppShell::AppShell(Ports ports, QWidget* parent)
+    : QWidget(parent), ports_(std::move(ports)), self_(std::make_shared<AppShell*>(this)) {
+  setObjectName(QStringLiteral("app-container"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAutoFillBackground(false);
+  model_ = std::make_unique<GameModel>(ports_.model);
+
+  createBoard();
+  createGrip();
+  createPermissionScreen();
+  createBorder();
+  model_->setOnChange([this] {
+    board_->gameStateChanged();
+  });
+
+  unlisten_.push_back(ports_.bridge.listen("toggle-stats", [this](const nlohmann::json&) { toggleStats(); }));
+  unlisten_.push_back(ports_.bridge.listen("toggle-heatmap", [this](const nlohmann::json&) {
+    viewMode_ = viewMode_ == ViewMode::Farm ? ViewMode::Heatmap : ViewMode::Farm;
+    board_->setViewMode(viewMode_);
+  }));
+  unlisten_.push_back(ports_.bridge.listen("toggle-perspective", [this](const nlohmann::json&) {
+    flipX_ = !flipX_;
+    board_->setFlipX(flipX_);
+  }));
+
+  fitBoard();
+  showContent();
+  checkPermission();
+}
+
+AppShell::~AppShell() {
+  *self_ = nullptr;
+  for (auto& unlisten : unlisten_) unlisten();
+  cancelTimer(pollTimer_);
+  cancelTimer(resizeEndTimer_);
+  cancelTimer(safetyTimer_);
+  qApp->removeEventFilter(this);
+  // The board reads the model's record; it goes first.
+  delete board_;
+  board_ = nullptr;
+}
+
+QWidget* AppShell::resizeGrip() const { return grip_; }
+
+void AppShell::createBoard() {
+  BoardWidget::Callbacks callbacks{
+      [this](const std::string& key) { model_->harvest(key); },
+      [this](const std::string& key) { model_->removePest(key); },
+      [this] { showDragBorder(); },
+      [this] { ports_.window.startMoving(); },
+  };
+  board_ = new BoardWidget(ports_.clocks, std::move(callbacks), this);
+  board_->setObjectName(QStringLiteral("canvas-scaler"));
+  board_->setGameState(&model_->gameState());
+  board_->setAnimations(&model_->animations());
+}
+
+void AppShell::createGrip() {
+  grip_ = new ResizeGrip(
+      [this] {
+        showDragBorder();
+        ports_.window.startResizing(Qt::BottomEdge | Qt::RightEdge);
+      },
+      this);
+}
+
+void AppShell::createPermissionScreen() {
+  permissionScreen_ = makePlaceholder(QStringLiteral("Growdeck needs permission to see key presses."), this);
+}
+
+void AppShell::createBorder() {
+  border_ = new DragBorder(this);
+  border_->hide();
+}
+
+void AppShell::checkPermission() {
+  std::weak_ptr<AppShell*> weak = self_;
+  ports_.bridge.invoke("check_accessibility", nlohmann::json::object(), [weak](const MessageBridge::Answer& answer) {
+    const auto self = weak.lock();
+    if (self && *self) (*self)->onPermissionAnswer(answer);
+  });
+}
+
+void AppShell::onPermissionAnswer(const MessageBridge::Answer& answer) {
+  if (permission_ == Permission::Granted) return;
+  const bool granted = !answer.error && answer.value.is_boolean() && answer.value.get<bool>();
+  if (granted) {
+    permission_ = Permission::Granted;
+    cancelTimer(pollTimer_);
+    ports_.bridge.invoke("start_listener", nlohmann::json::object(), [](const MessageBridge::Answer&) {});
+    showContent();
+    return;
+  }
+  if (permission_ == Permission::Unknown) {
+    // A first check that fails is taken as "not yet granted": the screen says what to do and
+    // the poll keeps asking, instead of leaving the window blank for good.
+    permission_ = Permission::Denied;
+    pollTimer_ = ports_.timers.startRepeating(kPermissionPollMs, [this] { checkPermission(); });
+    showContent();
+  }
+}
+
+void AppShell::showContent() {
+  const bool granted = permission_ == Permission::Granted;
+  permissionScreen_->setVisible(permission_ == Permission::Denied);
+  board_->setVisible(granted);
+  grip_->setVisible(granted);
+  if (statsPanel_) statsPanel_->setVisible(granted);
+  // Bottom to top: board, grip, panel, border.
+  board_->lower();
+  grip_->raise();
+  if (statsPanel_) statsPanel_->raise();
+  permissionScreen_->raise();
+  border_->raise();
+}
+
+void AppShell::fitBoard() {
+  const double w = width(), h = height();
+  scale_ = std::min(w / kBoardWidth, h / kBoardHeight);
+  const double shownW = kBoardWidth * scale_, shownH = kBoardHeight * scale_;
+  board_->setDisplayedRect(QRectF((w - shownW) / 2, (h - shownH) / 2, shownW, shownH));
+  grip_->move(width() - ResizeGrip::kSize - ResizeGrip::kInset, height() - ResizeGrip::kSize - ResizeGrip::kInset);
+  permissionScreen_->setGeometry(rect());
+  if (statsPanel_) statsPanel_->setGeometry(rect());
+  border_->setGeometry(rect());
+}
+
+void AppShell::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitBoard();
+  // The size taken at start is not a resize by the user.
+  if (!sized_) {
+    sized_ = true;
+    return;
+  }
+  showDragBorder();
+  cancelTimer(resizeEndTimer_);
+  resizeEndTimer_ = ports_.timers.startOnce(kResizeEndMs, [this] {
+    resizeEndTimer_ = 0;
+    hideDragBorder();
+  });
+}
+
+void AppShell::toggleStats() {
+  if (statsOpen_) {
+    closeStats();
+  } else {
+    openStats();
+  }
+}
+
+void AppShell::openStats() {
+  statsOpen_ = true;
+  statsPanel_ = makePlaceholder(QStringLiteral("Farm Stats"), this);
+  statsPanel_->setGeometry(rect());
+  showContent();
+}
+
+void AppShell::closeStats() {
+  statsOpen_ = false;
+  if (statsPanel_) {
+    statsPanel_->hide();
+    statsPanel_->deleteLater();
+    statsPanel_ = nullptr;
+  }
+}
+
+void AppShell::showDragBorder() {
+  if (borderShown_) return;
+  borderShown_ = true;
+  setProperty("is-dragging", true);
+  border_->setGeometry(rect());
+  border_->raise();
+  border_->show();
+  border_->fadeIn();
+  safetyTimer_ = ports_.timers.startOnce(kBorderSafetyMs, [this] {
+    safetyTimer_ = 0;
+    hideDragBorder();
+  });
+  qApp->installEventFilter(this);
+}
+
+void AppShell::hideDragBorder() {
+  if (!borderShown_) return;
+  borderShown_ = false;
+  setProperty("is-dragging", false);
+  border_->hide();
+  cancelTimer(safetyTimer_);
+  qApp->removeEventFilter(this);
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event) {
+  if (borderShown_) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      hideDragBorder();
+    } else if (event->type() == QEvent::WindowDeactivate && watched == window()) {
+      hideDragBorder();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AppShell::cancelTimer(TimerId& id) {
+  if (id != 0) ports_.timers.cancel(id);
+  id = 0;
+}
+
+}  // namespace growdeck

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "farm/game_model.h"
+#include "farm/model_ports.h"
+#include "shell/message_bridge.h"
+#include "shell/window_operations.h"
+#include "view/board_widget.h"
+#include "view/farm_frame.h"
+
+namespace growdeck {
+
+class DragBorder;
+class ResizeGrip;
+
+// Everything inside the window: the game model for the whole life of the UI, the permission
+// gate, the board scaled to fit, the resize grip, the statistics panel and the drag border,
+// and the three toggles the tray sends.
+class AppShell : public QWidget {
+ public:
+  struct Ports {
+    MessageBridge& bridge;
+    WindowOperations& window;
+    // The shell's own timers: the permission poll and the drag border's.
+    TimerService& timers;
+    GameModel::Ports model;
+    FarmFrame::Clocks clocks;
+  };
+
+  enum class Permission { Unknown, Denied, Granted };
+
+  static constexpr Millis kPermissionPollMs = 1500;
+  static constexpr Millis kResizeEndMs = 300;
+  static constexpr Millis kBorderSafetyMs = 5000;
+
+  explicit AppShell(Ports ports, QWidget* parent = nullptr);
+  ~AppShell() override;
+
+  Permission permission() const { return permission_; }
+  double scale() const { return scale_; }
+  bool statsOpen() const { return statsOpen_; }
+  ViewMode viewMode() const { return viewMode_; }
+  bool flipX() const { return flipX_; }
+  bool dragBorderShown() const { return borderShown_; }
+
+  GameModel& model() { return *model_; }
+  BoardWidget* board() const { return board_; }
+  QWidget* permissionScreen() const { return permissionScreen_; }
+  QWidget* statsPanel() const { return statsPanel_; }
+  QWidget* resizeGrip() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createBoard();
+  void createGrip();
+  void createPermissionScreen();
+  void createBorder();
+  void checkPermission();
+  void onPermissionAnswer(const MessageBridge::Answer& answer);
+  void showContent();
+  void fitBoard();
+  void toggleStats();
+  void openStats();
+  void closeStats();
+  void showDragBorder();
+  void hideDragBorder();
+  void cancelTimer(TimerId& id);
+
+  Ports ports_;
+  std::unique_ptr<GameModel> model_;
+  Permission permission_ = Permission::Unknown;
+  double scale_ = 1;
+  bool sized_ = false;
+  bool statsOpen_ = false;
+  ViewMode viewMode_ = ViewMode::Farm;
+  bool flipX_ = false;
+  bool borderShown_ = false;
+  TimerId pollTimer_ = 0;
+  TimerId resizeEndTimer_ = 0;
+  TimerId safetyTimer_ = 0;
+
+  BoardWidget* board_ = nullptr;
+  ResizeGrip* grip_ = nullptr;
+  QWidget* statsPanel_ = nullptr;
+  QWidget* permissionScreen_ = nullptr;
+  DragBorder* border_ = nullptr;
+
+  std::vector<MessageBridge::Unlisten> unlisten_;
+  // Answers can arrive after the shell is gone; they check this first.
+  std::shared_ptr<AppShell*> self_;
+};
+
+}  // namespace growdeck
