@@ -4,28 +4,13 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 
 #include "ui/app_shell_chrome.h"
+#include "ui/permission_screen.h"
+#include "ui/stats_panel.h"
 
 namespace growdeck {
-namespace {
-
-// Stand-ins until the real statistics panel and permission screen take their places.
-QWidget* makePlaceholder(const QString& text, QWidget* parent) {
-  auto* widget = new QWidget(parent);
-  widget->setAttribute(Qt::WA_StyledBackground);
-  widget->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white;"));
-  auto* layout = new QVBoxLayout(widget);
-  auto* label = new QLabel(text, widget);
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
-  return widget;
-}
-
-}  // namespace
 
 AppShell::AppShell(Ports ports, QWidget* parent)
     : QWidget(parent), ports_(std::move(ports)), self_(std::make_shared<AppShell*>(this)) {
@@ -40,6 +25,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   createBorder();
   model_->setOnChange([this] {
     board_->gameStateChanged();
+    if (statsPanel_) statsPanel_->setGameState(model_->gameState());
   });
 
   unlisten_.push_back(ports_.bridge.listen("toggle-stats", [this](const nlohmann::json&) { toggleStats(); }));
@@ -94,7 +80,7 @@ void AppShell::createGrip() {
 }
 
 void AppShell::createPermissionScreen() {
-  permissionScreen_ = makePlaceholder(QStringLiteral("Growdeck needs permission to see key presses."), this);
+  permissionScreen_ = new PermissionScreen(ports_.bridge, ports_.window, this);
 }
 
 void AppShell::createBorder() {
@@ -180,7 +166,9 @@ void AppShell::toggleStats() {
 
 void AppShell::openStats() {
   statsOpen_ = true;
-  statsPanel_ = makePlaceholder(QStringLiteral("Farm Stats"), this);
+  // The panel calls onClose from its own event handling: it is hidden there and deleted later.
+  statsPanel_ = new StatsPanel(ports_.window, [this] { closeStats(); }, this);
+  statsPanel_->setGameState(model_->gameState());
   statsPanel_->setGeometry(rect());
   showContent();
 }

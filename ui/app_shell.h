@@ -18,7 +18,9 @@
 namespace growdeck {
 
 class DragBorder;
+class PermissionScreen;
 class ResizeGrip;
+class StatsPanel;
 
 // Everything inside the window: the game model for the whole life of the UI, the permission
 // gate, the board scaled to fit, the resize grip, the statistics panel and the drag border,
@@ -52,8 +54,8 @@ class AppShell : public QWidget {
 
   GameModel& model() { return *model_; }
   BoardWidget* board() const { return board_; }
-  QWidget* permissionScreen() const { return permissionScreen_; }
-  QWidget* statsPanel() const { return statsPanel_; }
+  PermissionScreen* permissionScreen() const { return permissionScreen_; }
+  StatsPanel* statsPanel() const { return statsPanel_; }
   QWidget* resizeGrip() const;
 
  protected:
@@ -91,8 +93,8 @@ class AppShell : public QWidget {
 
   BoardWidget* board_ = nullptr;
   ResizeGrip* grip_ = nullptr;
-  QWidget* statsPanel_ = nullptr;
-  QWidget* permissionScreen_ = nullptr;
+  StatsPanel* statsPanel_ = nullptr;
+  PermissionScreen* permissionScreen_ = nullptr;
   DragBorder* border_ = nullptr;
 
   std::vector<MessageBridge::Unlisten> unlisten_;

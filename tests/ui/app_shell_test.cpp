@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "stats_test_support.h"
+#include "ui/permission_screen.h"
+#include "ui/stats_panel.h"
 
 namespace growdeck {
 namespace {
