@@ -18,7 +18,7 @@ using EmitKeyPress = std::function<void(std::string_view keyId)>;
 
 // Starts watching every key press of the login session and returns at once. The keyboard is
 // read through evdev on a Wayland session (no Wayland protocol lets a client see other
-// clients' keys) and through XInput 2 raw events otherwise. If the listener cannot start, one
+// clients' keys) and through the X server otherwise (see X11KeyRoute). If the listener cannot start, one
 // line on standard error says why and no key press is ever reported. It runs until the
 // process ends; call it once (the host guards this).
 void start_key_listener(EmitKeyPress emitKeyPress);

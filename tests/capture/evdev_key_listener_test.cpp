@@ -1,5 +1,6 @@
 #include "capture/evdev_key_listener.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -111,6 +112,28 @@ TEST_F(EvdevKeyListenerTest, RemovedNodeIsLetGo) {
   close(keyboard);
   close(again);
   EXPECT_EQ(keys_.ids(), (Ids{"KeyM"}));
+}
+
+TEST_F(EvdevKeyListenerTest, LongBurstArrivesWholeAndInOrder) {
+  auto listener = startListening();
+  const int keyboard = typeOn(input_ / "event0");
+  ASSERT_GE(keyboard, 0);
+  // Far more than a pipe holds, written with blocking writes, so reader and writer take turns.
+  ASSERT_EQ(fcntl(keyboard, F_SETFL, 0), 0);
+  const unsigned row[] = {KEY_Q, KEY_W, KEY_E, KEY_R, KEY_T, KEY_Y, KEY_U, KEY_I, KEY_O, KEY_P};
+  const Ids rowIds{"KeyQ", "KeyW", "KeyE", "KeyR", "KeyT", "KeyY", "KeyU", "KeyI", "KeyO", "KeyP"};
+  std::vector<input_event> events;
+  Ids expected;
+  for (int i = 0; i < 10000; ++i) {
+    events.push_back(keyEvent(row[i % 10], 1));
+    events.push_back(keyEvent(row[i % 10], 0));
+    expected.push_back(rowIds[i % 10]);
+  }
+  ASSERT_TRUE(writeAll(keyboard, bytesOf(events)));
+  ASSERT_TRUE(keys_.waitFor(expected.size()));
+  listener.reset();
+  close(keyboard);
+  EXPECT_EQ(keys_.ids(), expected);
 }
 
 TEST(EvdevKeyListenerFailure, NoReadableKeyboardIsOneLineOnStandardError) {
