@@ -1,0 +1,142 @@
+// Sprite playback: the compiled-in GIFs decoded once, frames picked by elapsed time with the
+// file's own delays, painted scaled, mirrored, faded and clipped above the board.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "view/characters.h"
+#include "view/sprite_layer.h"
+#include "view/sprite_library.h"
+
+namespace growdeck {
+namespace {
+
+constexpr int kGogo = 7;
+
+TEST(SpriteLibrary, DecodesEachAnimationOnceFromTheCompiledInFiles) {
+  SpriteLibrary library;
+  for (int image = 0; image < static_cast<int>(kCharacterImages.size()); ++image) {
+    EXPECT_NE(library.animation(image), nullptr) << kCharacterImages[static_cast<std::size_t>(image)];
+  }
+  EXPECT_EQ(library.animation(kGogo), library.animation(kGogo));
+  EXPECT_EQ(library.animation(9), nullptr);
+  EXPECT_EQ(library.animation(-1), nullptr);
+}
+
+TEST(SpriteLibrary, AFileThatCannotBeDecodedGivesNoAnimation) {
+  SpriteLibrary library([](int) { return QStringLiteral(":/no/such/file.gif"); });
+  EXPECT_EQ(library.animation(0), nullptr);
+}
+
+TEST(SpriteAnimation, PicksFramesByTheFilesOwnDelaysAndLoops) {
+  SpriteLibrary library;
+  SpriteAnimation* gogo = library.animation(kGogo);
+  ASSERT_NE(gogo, nullptr);
+  EXPECT_EQ(gogo->frameCount(), 21);
+  EXPECT_EQ(gogo->loopDurationMs(), 3400);
+  struct Case {
+    Millis elapsed;
+    int frame;
+  };
+  for (const Case& k : {Case{0, 0}, Case{499, 0}, Case{500, 1}, Case{599, 1}, Case{600, 2}, Case{3399, 20},
+                        Case{3400, 0}, Case{3400 * 5 + 550, 1}}) {
+    EXPECT_EQ(gogo->frameAt(k.elapsed), k.frame) << k.elapsed;
+  }
+}
+
+TEST(SpriteAnimation, KeepsPreScaledAndPreMirroredFrames) {
+  SpriteLibrary library;
+  SpriteAnimation* cat = library.animation(0);
+  ASSERT_NE(cat, nullptr);
+  const QImage& plain = cat->frame(3, 32, false);
+  const QImage& mirrored = cat->frame(3, 32, true);
+  EXPECT_EQ(plain.size(), QSize(32, 32));
+  EXPECT_EQ(mirrored, plain.mirrored(true, false));
+  EXPECT_NE(mirrored, plain) << "the cat is not symmetric";
+  EXPECT_EQ(&cat->frame(3, 32, false), &plain) << "scaled once, reused";
+  EXPECT_EQ(cat->scaledSetCount(), 2u);
+  EXPECT_EQ(cat->frame(0, 72, false).size(), QSize(72, 72));
+}
+
+class SpritePaint : public ::testing::Test {
+ protected:
+  QImage paint(const QRectF& clip = QRectF(0, 0, 672, 378), double scale = 1) {
+    QImage image(static_cast<int>(672 * scale), static_cast<int>(378 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    layer.paint(painter, clip, start, library);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+  }
+  static int opaqueIn(const QImage& image, const QRect& rect) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = rect.left(); x <= rect.right(); ++x) count += qAlpha(image.pixel(x, y)) > 0;
+    }
+    return count;
+  }
+  static int alphaSum(const QImage& image) {
+    int sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y));
+    }
+    return sum;
+  }
+  SpriteId addAt(QPointF centre, double size = 32, double opacity = 1, bool mirrored = false) {
+    const SpriteId id = layer.create(0, start);
+    layer.place(id, SpritePlacement{centre, size, mirrored, opacity, 0});
+    return id;
+  }
+
+  Millis start = 1'700'000'000'000;
+  SpriteLibrary library;
+  SpriteLayer layer;
+};
+
+TEST_F(SpritePaint, DrawsTheSpriteInItsSquareOnly) {
+  addAt(QPointF(100, 100));
+  const QImage image = paint();
+  EXPECT_GT(opaqueIn(image, QRect(84, 84, 32, 32)), 200);
+  EXPECT_EQ(alphaSum(image.copy(0, 0, 84, 378)), 0);
+  EXPECT_EQ(alphaSum(image.copy(117, 0, 555, 378)), 0);
+}
+
+TEST_F(SpritePaint, FadesWithOpacity) {
+  const SpriteId id = addAt(QPointF(100, 100));
+  const int full = alphaSum(paint());
+  layer.place(id, SpritePlacement{QPointF(100, 100), 32, false, 0.5, 0});
+  const int half = alphaSum(paint());
+  EXPECT_NEAR(static_cast<double>(half) / full, 0.5, 0.03);
+  layer.place(id, SpritePlacement{QPointF(100, 100), 32, false, 0, 0});
+  EXPECT_EQ(alphaSum(paint()), 0);
+}
+
+TEST_F(SpritePaint, MirroredSpriteIsTheMirrorImage) {
+  const SpriteId id = addAt(QPointF(100, 100));
+  const QImage plain = paint().copy(84, 84, 32, 32);
+  layer.place(id, SpritePlacement{QPointF(100, 100), 32, true, 1, 0});
+  const QImage mirrored = paint().copy(84, 84, 32, 32);
+  EXPECT_EQ(mirrored, plain.mirrored(true, false));
+}
+
+TEST_F(SpritePaint, IsClippedToTheBoard) {
+  addAt(QPointF(10, 10));  // hangs over the top-left corner
+  const QImage image = paint(QRectF(0, 0, 672, 378), 2);  // a 2x display
+  EXPECT_GT(opaqueIn(image, QRect(0, 0, 52, 52)), 100);
+  // Clipped to a smaller board rectangle, nothing shows outside it.
+  const QImage clipped = paint(QRectF(20, 20, 600, 300), 2);
+  EXPECT_EQ(alphaSum(clipped.copy(0, 0, 1344, 40)), 0);
+  EXPECT_EQ(alphaSum(clipped.copy(0, 0, 40, 756)), 0);
+}
+
+TEST_F(SpritePaint, UsesFramesScaledToTheDeviceSize) {
+  addAt(QPointF(100, 100), 30);
+  paint(QRectF(0, 0, 672, 378), 2);
+  EXPECT_EQ(library.animation(0)->frame(0, 60, false).size(), QSize(60, 60));
+  EXPECT_EQ(library.animation(0)->scaledSetCount(), 1u) << "painted with the 60 px set made for it";
+}
+
+}  // namespace
+}  // namespace growdeck

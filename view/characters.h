@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <QPointF>
+
+#include "farm/model_ports.h"
+#include "farm/time.h"
+#include "view/sprite_layer.h"
+
+namespace growdeck {
+
+// The nine animations, in the order a new character draws from.
+inline constexpr std::array<std::string_view, 9> kCharacterImages{
+    "catt", "dance", "dancefrog", "no", "runfrong", "running", "camera", "gogo", "cold"};
+
+inline constexpr int kMaxCharacters = 3;
+inline constexpr Millis kFirstSpawnWaitMs = 1000;
+inline constexpr double kSpawnWaitMinMs = 8000;
+inline constexpr double kSpawnWaitMaxMs = 15000;
+inline constexpr double kSpawnChance = 0.5;
+inline constexpr double kLifetimeMinMs = 240000;
+inline constexpr double kLifetimeMaxMs = 300000;
+inline constexpr double kFadeInMs = 500;
+inline constexpr double kFadeOutMs = 1000;
+inline constexpr int kSpriteSizeMin = 28;
+inline constexpr int kSpriteSizeMax = 36;
+inline constexpr int kFirstColumn = 1;
+inline constexpr int kLastColumn = 14;
+inline constexpr int kFirstRow = 0;
+inline constexpr int kLastRow = 4;
+inline constexpr double kIdleMinMs = 1500;
+inline constexpr double kIdleMaxMs = 3000;
+inline constexpr double kMoveMinMs = 3500;
+inline constexpr double kMoveMaxMs = 5000;
+inline constexpr double kSpriteRaise = 20;
+
+enum class CharacterState { Idle, Moving };
+
+// One wandering sprite. Times are wall-clock milliseconds; those drawn from a range are real
+// numbers, as drawn.
+struct Character {
+  int id = 0;
+  int gifSrc = 0;                 // index into kCharacterImages
+  std::optional<SpriteId> el;     // none until the first placement
+  double col = 0, row = 0;
+  double startCol = 0, startRow = 0;
+  double targetCol = 0, targetRow = 0;
+  double moveStartTime = 0;
+  double moveDuration = 0;
+  CharacterState state = CharacterState::Idle;
+  double idleUntil = 0;
+  bool facingLeft = false;
+  int size = kSpriteSizeMin;
+  Millis spawnTime = 0;
+  double despawnTime = 0;
+};
+
+struct CharacterCell {
+  int col = 0;
+  int row = 0;
+  bool operator==(const CharacterCell&) const = default;
+};
+
+// a + U × (b − a)
+double randomBetween(const UniformRandom& random, double a, double b);
+// Each whole number from a to b equally likely.
+int randomInt(const UniformRandom& random, int a, int b);
+
+double easeInOutQuad(double t);
+
+// The next cell for a character standing at (col, row): up to three cells each way, kept on
+// columns 1..14 and rows 0..4; a draw that would not move it steps one column right instead,
+// which at column 14 is its own cell.
+CharacterCell pickMoveTarget(double col, double row, const UniformRandom& random);
+
+// Placement of one character at `now`: how opaque, where its centre is, how it stacks.
+double characterOpacity(const Character& character, Millis now);
+QPointF characterCentre(const Character& character, double originX, double originY, double flip,
+                        double tileW = 64, double tileH = 32);
+int stackingKey(const Character& character);
+
+// Up to three characters strolling over the board. The farm frame calls spawnCheck,
+// updateCharacters and placeCharacters, in that order, once per farm-view frame; nothing
+// advances in between, so while the heatmap is shown they stand still.
+class Characters {
+ public:
+  // The layer, when given, must outlive this object; without one nothing is placed.
+  Characters(UniformRandom random, SpriteLayer* layer);
+  ~Characters();
+  Characters(const Characters&) = delete;
+  Characters& operator=(const Characters&) = delete;
+
+  void spawnCheck(Millis now);
+  void updateCharacters(Millis now);
+  void placeCharacters(double originX, double originY, double flip, double tileW, double tileH, Millis now);
+  // Takes everyone off the board and starts the first one-second wait again at the next frame.
+  // The id counter and the current wait carry on.
+  void resetCharacters();
+
+  const std::vector<Character>& characters() const { return characters_; }
+  Millis lastSpawnCheck() const { return lastSpawnCheck_; }
+  double spawnWait() const { return spawnWait_; }
+  int nextId() const { return nextId_; }
+
+ private:
+  void destroySprite(Character& character);
+
+  UniformRandom random_;
+  SpriteLayer* layer_;
+  std::vector<Character> characters_;
+  int nextId_ = 0;
+  Millis lastSpawnCheck_ = 0;
+  double spawnWait_ = kFirstSpawnWaitMs;
+};
+
+}  // namespace growdeck

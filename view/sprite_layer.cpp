@@ -1,0 +1,76 @@
+#include "view/sprite_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+
+#include "view/sprite_library.h"
+
+namespace growdeck {
+
+SpriteId SpriteLayer::create(int image, Millis startTime) {
+  Sprite sprite;
+  sprite.id = nextId_++;
+  sprite.image = image;
+  sprite.startTime = startTime;
+  sprites_.push_back(sprite);
+  return sprite.id;
+}
+
+void SpriteLayer::destroy(SpriteId id) {
+  std::erase_if(sprites_, [id](const Sprite& s) { return s.id == id; });
+}
+
+void SpriteLayer::place(SpriteId id, const SpritePlacement& placement) {
+  for (Sprite& s : sprites_) {
+    if (s.id == id) {
+      s.placement = placement;
+      s.placed = true;
+    }
+  }
+}
+
+void SpriteLayer::clear() { sprites_.clear(); }
+
+const Sprite* SpriteLayer::find(SpriteId id) const {
+  for (const Sprite& s : sprites_) {
+    if (s.id == id) return &s;
+  }
+  return nullptr;
+}
+
+std::vector<const Sprite*> SpriteLayer::paintOrder() const {
+  std::vector<const Sprite*> order;
+  for (const Sprite& s : sprites_) {
+    if (s.placed) order.push_back(&s);
+  }
+  // Stable: equal keys keep creation order, the later on top.
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Sprite* a, const Sprite* b) { return a->placement.stackKey < b->placement.stackKey; });
+  return order;
+}
+
+void SpriteLayer::paint(QPainter& painter, const QRectF& clip, Millis now, SpriteLibrary& library) const {
+  const std::vector<const Sprite*> order = paintOrder();
+  if (order.empty()) return;
+  painter.save();
+  painter.setClipRect(clip, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // The sprite's size on the device: board pixels times the board's scale and the screen's ratio.
+  const QTransform& t = painter.deviceTransform();
+  const double deviceScale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+  for (const Sprite* sprite : order) {
+    const SpritePlacement& p = sprite->placement;
+    if (p.opacity <= 0 || p.size <= 0) continue;
+    SpriteAnimation* animation = library.animation(sprite->image);
+    if (animation == nullptr) continue;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(p.size * deviceScale)));
+    const QImage& image = animation->frame(animation->frameAt(now - sprite->startTime), pixelSize, p.mirrored);
+    painter.setOpacity(std::min(1.0, p.opacity));
+    painter.drawImage(QRectF(p.centre.x() - p.size / 2, p.centre.y() - p.size / 2, p.size, p.size), image);
+  }
+  painter.restore();
+}
+
+}  // namespace growdeck

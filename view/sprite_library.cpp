@@ -1,0 +1,84 @@
+#include "view/sprite_library.h"
+
+#include <algorithm>
+
+#include <QImageReader>
+
+#include "tools/resources/app_resources.h"
+#include "view/characters.h"
+
+namespace growdeck {
+namespace {
+
+// Scaled sets are keyed by device pixel size; a window being resized passes through many.
+constexpr std::size_t kMaxScaledSets = 12;
+
+// Browsers treat tiny delays as "as fast as possible" and slow them down; so do we, so a
+// broken file cannot make the sprite spin.
+int usableDelay(int delayMs) { return delayMs < 20 ? 100 : delayMs; }
+
+}  // namespace
+
+std::unique_ptr<SpriteAnimation> SpriteAnimation::load(const QString& path, int workingSize) {
+  QImageReader reader(path);
+  auto animation = std::make_unique<SpriteAnimation>();
+  for (;;) {
+    const QImage frame = reader.read();
+    if (frame.isNull()) break;
+    const int delay = usableDelay(reader.nextImageDelay());
+    const int edge = std::min(workingSize, std::max(frame.width(), frame.height()));
+    animation->frames_.push_back(frame.scaled(edge, edge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    animation->delays_.push_back(delay);
+    animation->loopDuration_ += delay;
+    animation->frameEnds_.push_back(animation->loopDuration_);
+  }
+  if (animation->frames_.empty()) return nullptr;
+  return animation;
+}
+
+int SpriteAnimation::frameAt(Millis elapsedMs) const {
+  if (frames_.empty()) return 0;
+  const Millis t = ((elapsedMs % loopDuration_) + loopDuration_) % loopDuration_;
+  const auto it = std::upper_bound(frameEnds_.begin(), frameEnds_.end(), t);
+  return static_cast<int>(it - frameEnds_.begin());
+}
+
+const QImage& SpriteAnimation::frame(int index, int pixelSize, bool mirrored) {
+  const auto key = std::make_pair(std::max(1, pixelSize), mirrored);
+  auto it = scaled_.find(key);
+  if (it == scaled_.end()) {
+    if (scaled_.size() >= kMaxScaledSets) scaled_.clear();
+    std::vector<QImage> set;
+    set.reserve(frames_.size());
+    for (const QImage& working : frames_) {
+      QImage scaled = working.scaled(key.first, key.first, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      set.push_back(mirrored ? scaled.mirrored(true, false) : scaled);
+    }
+    it = scaled_.emplace(key, std::move(set)).first;
+  }
+  return it->second[static_cast<std::size_t>(std::clamp(index, 0, frameCount() - 1))];
+}
+
+SpriteLibrary::SpriteLibrary(PathFor pathFor) : pathFor_(std::move(pathFor)) {
+  if (!pathFor_) {
+    initAppResources();
+    pathFor_ = [](int image) {
+      const std::string_view name = kCharacterImages[static_cast<std::size_t>(image)];
+      return QStringLiteral(":/assets/%1.gif").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    };
+  }
+}
+
+SpriteAnimation* SpriteLibrary::animation(int image) {
+  if (image < 0 || image >= static_cast<int>(kCharacterImages.size())) return nullptr;
+  auto it = loaded_.find(image);
+  if (it == loaded_.end()) {
+    // Twice the largest sprite at a 2x display keeps the final scaling sharp.
+    constexpr int kWorkingSize = 2 * kSpriteSizeMax * 2;
+    it = loaded_.emplace(image, SpriteAnimation::load(pathFor_(image), kWorkingSize)).first;
+  }
+  return it->second.get();
+}
+
+}  // namespace growdeck
