@@ -26,7 +26,8 @@ void reportFirstFrameOnce() {
 
 BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent)
     : QWidget(parent),
-      frame_(std::move(clocks)),
+      frame_(clocks),
+      characters_(clocks.wall),
       callbacks_(std::move(callbacks)),
       pointer_({callbacks_.onHarvest, callbacks_.onRemovePest, [this] { scheduleFrame(); }}) {
   setMouseTracking(true);
@@ -38,11 +39,15 @@ BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget*
   // screen's refresh interval stands in for the display's frame callback.
   frameTimer_.setTimerType(Qt::PreciseTimer);
   connect(&frameTimer_, &QTimer::timeout, this, &BoardWidget::onDisplayFrame);
+  frame_.setCharactersPass([this](const FrameContext& context) { characters_.framePass(context); });
   setDisplayedRect(QRectF(0, 0, kBoardWidth, kBoardHeight));
   scheduleFrame();
 }
 
-BoardWidget::~BoardWidget() { frameTimer_.stop(); }
+BoardWidget::~BoardWidget() {
+  frameTimer_.stop();
+  characters_.reset();
+}
 
 void BoardWidget::setGameState(const GameState* state) {
   frame_.setGameState(state);
@@ -99,7 +104,9 @@ void BoardWidget::paintEvent(QPaintEvent*) {
   const QPointF offset = displayed_.topLeft() - QPointF(geometry().topLeft());
   painter.translate(offset);
   painter.scale(displayed_.width() / kBoardWidth, displayed_.height() / kBoardHeight);
-  if (frame_.drawFrame(painter)) scheduleFrame();
+  const bool again = frame_.drawFrame(painter);
+  characters_.paint(painter);
+  if (again) scheduleFrame();
   reportFirstFrameOnce();
 }
 

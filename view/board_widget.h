@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "view/board_pointer.h"
+#include "view/characters.h"
 #include "view/farm_frame.h"
 
 namespace growdeck {
@@ -41,6 +42,7 @@ class BoardWidget : public QWidget {
   QRectF displayedRect() const { return displayed_; }
 
   FarmFrame& frame() { return frame_; }
+  BoardCharacters& characters() { return characters_; }
   const BoardPointer& pointer() const { return pointer_; }
   bool framePending() const { return framePending_; }
   bool frameTimerActive() const { return frameTimer_.isActive(); }
@@ -60,6 +62,7 @@ class BoardWidget : public QWidget {
   int refreshIntervalMs() const;
 
   FarmFrame frame_;
+  BoardCharacters characters_;
   Callbacks callbacks_;
   BoardPointer pointer_;
   QRectF displayed_;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
+
+#include <QPainter>
 
 #include "view/iso_geometry.h"
 
@@ -131,6 +135,24 @@ void Characters::resetCharacters() {
   for (Character& c : characters_) destroySprite(c);
   characters_.clear();
   lastSpawnCheck_ = 0;
+}
+
+UniformRandom systemUniformRandom() {
+  auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
+  return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+BoardCharacters::BoardCharacters(WallClock wall, UniformRandom random, SpriteLibrary::PathFor pathFor)
+    : wall_(std::move(wall)), library_(std::move(pathFor)), characters_(std::move(random), &layer_) {}
+
+void BoardCharacters::framePass(const FrameContext& context) {
+  characters_.spawnCheck(context.now);
+  characters_.updateCharacters(context.now);
+  characters_.placeCharacters(context.originX, context.originY, context.flipFactor, 64, 32, context.now);
+}
+
+void BoardCharacters::paint(QPainter& painter) {
+  layer_.paint(painter, QRectF(0, 0, kBoardWidth, kBoardHeight), wall_(), library_);
 }
 
 void Characters::destroySprite(Character& character) {

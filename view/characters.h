@@ -9,7 +9,9 @@
 
 #include "farm/model_ports.h"
 #include "farm/time.h"
+#include "view/frame_context.h"
 #include "view/sprite_layer.h"
+#include "view/sprite_library.h"
 
 namespace growdeck {
 
@@ -115,6 +117,34 @@ class Characters {
   int nextId_ = 0;
   Millis lastSpawnCheck_ = 0;
   double spawnWait_ = kFirstSpawnWaitMs;
+};
+
+// A uniform source in [0, 1) seeded from the system, for the characters on screen.
+UniformRandom systemUniformRandom();
+
+// Everything the board keeps for its characters: the rules, the sprite layer they place
+// into and the decoded animations. The farm frame hands it each farm-view frame's context;
+// the board paints the sprites after every frame, in either view, so they stay visible
+// (and keep their place) while the heatmap is shown.
+class BoardCharacters {
+ public:
+  explicit BoardCharacters(WallClock wall, UniformRandom random = systemUniformRandom(),
+                           SpriteLibrary::PathFor pathFor = {});
+
+  // spawnCheck, updateCharacters and placeCharacters with the frame's time, origin and flip.
+  void framePass(const FrameContext& context);
+  // The sprites over the board, clipped to the board rectangle; the painter maps board pixels.
+  void paint(QPainter& painter);
+  void reset() { characters_.resetCharacters(); }
+
+  Characters& characters() { return characters_; }
+  const SpriteLayer& layer() const { return layer_; }
+
+ private:
+  WallClock wall_;
+  SpriteLayer layer_;
+  SpriteLibrary library_;
+  Characters characters_;  // after the layer: it takes its sprites off the layer when it goes
 };
 
 }  // namespace growdeck

@@ -1,52 +1,17 @@
 // The wandering characters' rules, driven by a hand-moved clock and a scripted random source.
-#include <deque>
-#include <stdexcept>
-
 #include <gtest/gtest.h>
 
+#include "characters_fixture.h"
 #include "view/characters.h"
 #include "view/sprite_layer.h"
 
 namespace growdeck {
 namespace {
 
-// Hands out the scripted values in order and fails the test if the rules ask for more: a
-// rule that draws in another order or draws once too often shows up at once.
-class ScriptedRandom {
- public:
-  void push(double u) { values_.push_back(u); }
-  // The draw that makes randomInt(a, b) give v.
-  void pushInt(int v, int a, int b) { push((v - a + 0.5) / (b - a + 1)); }
-  // The draw that makes randomBetween(a, b) give v.
-  void pushBetween(double v, double a, double b) { push((v - a) / (b - a)); }
-  std::size_t left() const { return values_.size(); }
-  UniformRandom source() {
-    return [this] {
-      if (values_.empty()) {
-        ADD_FAILURE() << "the rules drew more random numbers than scripted";
-        return 0.0;
-      }
-      const double u = values_.front();
-      values_.pop_front();
-      return u;
-    };
-  }
-
- private:
-  std::deque<double> values_;
-};
+using testing_support::ScriptedRandom;
+using testing_support::scriptSpawn;
 
 constexpr Millis kStart = 1'700'000'000'000;
-
-// A spawn's draws after the check's own wait: image, column, row, lifetime, idle, size.
-void scriptSpawn(ScriptedRandom& random, int image, int col, int row, double lifetime, double idle, int size) {
-  random.pushInt(image, 0, 8);
-  random.pushInt(col, 1, 14);
-  random.pushInt(row, 0, 4);
-  random.pushBetween(lifetime, 240000, 300000);
-  random.pushBetween(idle, 1500, 3000);
-  random.pushInt(size, 28, 36);
-}
 
 class CharactersTest : public ::testing::Test {
  protected:

@@ -1,0 +1,182 @@
+// Characters on the real board: placed by the farm frame's pass, painted over the board in
+// the same paint, standing still in the heatmap and carried along by the perspective flip.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "board_fixture.h"
+#include "characters_fixture.h"
+#include "view/board_widget.h"
+#include "view/characters.h"
+#include "view/farm_frame.h"
+
+namespace growdeck {
+namespace {
+
+using namespace testing_support;
+
+class CharactersOnBoard : public ::testing::Test {
+ protected:
+  CharactersOnBoard()
+      : frame(clocks.clocks()),
+        plainFrame(clocks.clocks()),
+        characters([this] { return clocks.wall; }, random.source()) {
+    for (FarmFrame* f : {&frame, &plainFrame}) {
+      f->setGameState(&state);
+      f->setAnimations(&animations);
+    }
+    frame.setCharactersPass([this](const FrameContext& context) { characters.framePass(context); });
+    random.thenSeeded(7);  // the walks; the spawns are scripted
+    state.cells["KeyW"].stage = Stage::Sprout;
+    state.cells["KeyE"].stage = Stage::Tree;
+    state.cells["KeyG"].stage = Stage::Watering;
+    state.cells["KeyK"].stage = Stage::Fruit;
+    state.cells["KeyK"].cropId = "apple";
+  }
+
+  // What the board widget paints: the frame, then the sprites over it.
+  QImage paint(double scale = 1) {
+    QImage image(static_cast<int>(672 * scale), static_cast<int>(378 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    frame.drawFrame(painter);
+    characters.paint(painter);
+    painter.end();
+    return image;
+  }
+  QImage paintPlain(double scale = 1) { return paintFrame(plainFrame, scale); }
+
+  void advance(Millis ms) {
+    clocks.wall += ms;
+    clocks.monotonic += static_cast<double>(ms);
+  }
+
+  // Three characters: a cat at (3, 1), a dancing frog at (8, 3) and a chick at (11, 2).
+  void spawnThree() {
+    paint();
+    advance(1000);
+    random.pushBetween(8000, 8000, 15000);
+    scriptSpawn(random, 0, 3, 1, 250000, 2500, 34);
+    paint();
+    advance(8000);
+    random.pushBetween(8000, 8000, 15000);
+    random.push(0.2);
+    scriptSpawn(random, 2, 8, 3, 250000, 2500, 36);
+    paint();
+    advance(8000);
+    random.pushBetween(8000, 8000, 15000);
+    random.push(0.2);
+    scriptSpawn(random, 3, 11, 2, 250000, 2500, 32);
+    paint();
+    advance(600);  // the last one has faded in
+  }
+
+  static QRect squareOf(const Sprite& sprite, double scale = 1) {
+    const SpritePlacement& p = sprite.placement;
+    return QRectF((p.centre.x() - p.size / 2) * scale, (p.centre.y() - p.size / 2) * scale, p.size * scale,
+                  p.size * scale)
+        .toAlignedRect();
+  }
+  static int differing(const QImage& a, const QImage& b, const QRect& rect) {
+    int count = 0;
+    for (int y = std::max(0, rect.top()); y <= std::min(a.height() - 1, rect.bottom()); ++y) {
+      for (int x = std::max(0, rect.left()); x <= std::min(a.width() - 1, rect.right()); ++x) {
+        count += a.pixel(x, y) != b.pixel(x, y);
+      }
+    }
+    return count;
+  }
+
+  ManualClocks clocks;
+  GameState state = newGame();
+  Animations animations;
+  ScriptedRandom random;
+  FarmFrame frame;
+  FarmFrame plainFrame;  // the same board without characters
+  BoardCharacters characters;
+};
+
+TEST_F(CharactersOnBoard, SpritesShowOverTheBoardAndNothingElseChanges) {
+  spawnThree();
+  ASSERT_EQ(characters.characters().characters().size(), 3u);
+  const QImage with = paint();
+  const QImage without = paintPlain();
+  keepFrame(with, "characters_on_board");
+  keepFrame(paint(2), "characters_on_board_2x");
+
+  QRegion covered;
+  for (const Sprite* sprite : characters.layer().paintOrder()) {
+    const QRect square = squareOf(*sprite);
+    EXPECT_GT(differing(with, without, square), square.width() * square.height() / 5) << "sprite " << sprite->id;
+    covered += square;
+  }
+  int outside = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) outside += !covered.contains(QPoint(x, y)) && with.pixel(x, y) != without.pixel(x, y);
+  }
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(CharactersOnBoard, StandStillInTheHeatmapButStayVisible) {
+  spawnThree();
+  paint();
+  const std::vector<Character> before = characters.characters().characters();
+  const Millis lastCheck = characters.characters().lastSpawnCheck();
+  frame.setViewMode(ViewMode::Heatmap);
+  plainFrame.setViewMode(ViewMode::Heatmap);
+  advance(20000);  // long enough for every one of them to have walked
+  const QImage with = paint();
+  const QImage without = paintPlain();
+  keepFrame(with, "characters_over_heatmap");
+  const std::vector<Character>& after = characters.characters().characters();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].col, before[i].col);
+    EXPECT_EQ(after[i].row, before[i].row);
+    EXPECT_EQ(after[i].state, before[i].state);
+  }
+  EXPECT_EQ(characters.characters().lastSpawnCheck(), lastCheck) << "no spawn check ran";
+  for (const Sprite* sprite : characters.layer().paintOrder()) {
+    EXPECT_GT(differing(with, without, squareOf(*sprite)), 50) << "sprite " << sprite->id;
+  }
+}
+
+TEST_F(CharactersOnBoard, TheFlipCarriesThemAlong) {
+  spawnThree();
+  frame.setFlipX(true);
+  advance(200);  // halfway through the flip: squeezed to the middle
+  paint();
+  for (const Character& c : characters.characters().characters()) {
+    const Sprite* sprite = characters.layer().find(*c.el);
+    EXPECT_NEAR(sprite->placement.centre.x(), 336, 1e-6) << "the board is a vertical line at factor 0";
+  }
+  advance(200);
+  paint();
+  for (const Character& c : characters.characters().characters()) {
+    const Sprite* sprite = characters.layer().find(*c.el);
+    EXPECT_NEAR(sprite->placement.centre.x(), 496 - 32 * (c.col - c.row), 1e-6);
+  }
+  keepFrame(paint(), "characters_flipped");
+}
+
+TEST(BoardWidgetCharacters, TheBoardsOwnFramesBringTheFirstCharacter) {
+  ManualClocks clocks;
+  GameState state = newGame();
+  Animations animations;
+  BoardWidget board(clocks.clocks(), {});
+  board.setGameState(&state);
+  board.setAnimations(&animations);
+  board.resize(672, 378);
+  board.grab();
+  EXPECT_TRUE(board.characters().characters().characters().empty());
+  clocks.wall += 1000;
+  const QImage image = board.grab().toImage();
+  ASSERT_EQ(board.characters().characters().characters().size(), 1u);
+  const std::vector<const Sprite*> sprites = board.characters().layer().paintOrder();
+  ASSERT_EQ(sprites.size(), 1u);
+  EXPECT_DOUBLE_EQ(sprites[0]->placement.opacity, 0) << "it fades in from nothing";
+}
+
+}  // namespace
+}  // namespace growdeck
