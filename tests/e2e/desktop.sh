@@ -134,6 +134,15 @@ e2e_expect_map_state() {
   e2e_fail "$what: the window is $(e2e_map_state), expected $want"
 }
 
+e2e_is_focused() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$(e2e_window_id)" ]
+}
+
+e2e_expect_focused() {
+  e2e_wait_for 30 e2e_is_focused ||
+    e2e_fail "$1: the focus is on $(xdotool getactivewindow 2>/dev/null), not on the window $(e2e_window_id)"
+}
+
 # Waits for the run named $1 to end and prints its exit status.
 e2e_wait_exit() {
   local name=$1

@@ -49,11 +49,13 @@ scenario_shortcut() {
   e2e_start_growdeck first
   e2e_wait_window
   e2e_expect_map_state IsViewable "at start"
+  e2e_expect_focused "at start"
   xdotool key super+shift+k
   e2e_expect_map_state IsUnMapped "after the first Super+Shift+K"
   e2e_screenshot e2e-shortcut-hidden
   xdotool key super+shift+k
   e2e_expect_map_state IsViewable "after the second Super+Shift+K"
+  e2e_expect_focused "after the second Super+Shift+K"
   # Holding the combination is one press: the window toggles once.
   xdotool keydown super+shift+k
   sleep 1.2
@@ -125,6 +127,19 @@ scenario_tray() {
   status=$(e2e_wait_exit first)
   [ "$status" = 0 ] || e2e_fail "\"Quit\" ended the program with status $status"
   [ -s "$(e2e_store)" ] || e2e_fail "\"Quit\" left no saved game"
+}
+
+# A close request from the window manager (Alt+F4 in openbox) ends the program cleanly.
+scenario_close() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_expect_focused "at start"
+  sleep 1
+  xdotool key alt+F4
+  local status
+  status=$(e2e_wait_exit first)
+  [ "$status" = 0 ] || e2e_fail "a close request ended the program with status $status"
+  jq -e '.gameState.cells | length == 62' "$(e2e_store)" >/dev/null || e2e_fail "the close left no whole saved game"
 }
 
 # A second instance cannot take the shortcut and stops with the start-up error.
