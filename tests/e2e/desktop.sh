@@ -54,11 +54,12 @@ e2e_desktop_up() {
 
   e2e_spawn openbox
   e2e_spawn xcompmgr
+  e2e_wait_for 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || e2e_fail "openbox did not start"
+  xset r on
+  [ "${E2E_NO_TRAY:-}" = 1 ] && return 0
   e2e_spawn trayer --edge top --align right --widthtype request --height 48 --SetDockType true \
     --SetPartialStrut true --transparent false --tint 0x303030 --expand true
   e2e_wait_for 100 xdotool search --class trayer || e2e_fail "trayer did not start"
-  e2e_wait_for 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || e2e_fail "openbox did not start"
-  xset r on
 }
 
 # Starts the program under test; its status and output go to files named after $1.

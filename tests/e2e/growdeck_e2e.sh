@@ -127,6 +127,7 @@ scenario_tray() {
   status=$(e2e_wait_exit first)
   [ "$status" = 0 ] || e2e_fail "\"Quit\" ended the program with status $status"
   [ -s "$(e2e_store)" ] || e2e_fail "\"Quit\" left no saved game"
+  if grep -q 'system tray' "$E2E_TMP/first.err"; then e2e_fail "a missing tray was reported although trayer runs"; fi
 }
 
 # A close request from the window manager (Alt+F4 in openbox) ends the program cleanly.
@@ -140,6 +141,21 @@ scenario_close() {
   status=$(e2e_wait_exit first)
   [ "$status" = 0 ] || e2e_fail "a close request ended the program with status $status"
   jq -e '.gameState.cells | length == 62' "$(e2e_store)" >/dev/null || e2e_fail "the close left no whole saved game"
+}
+
+# Without a tray host the program still starts, says so once, and keeps its shortcut.
+scenario_no_tray() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1
+  [ "$(grep -c 'system tray' "$E2E_TMP/first.err")" = 1 ] ||
+    e2e_fail "expected one line about the missing tray, got: $(cat "$E2E_TMP/first.err")"
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "after Super+Shift+K without a tray"
+  kill -TERM "$(e2e_growdeck_pid)"
+  local status
+  status=$(e2e_wait_exit first)
+  [ "$status" = 0 ] || e2e_fail "SIGTERM ended the program with status $status"
 }
 
 # A second instance cannot take the shortcut and stops with the start-up error.
@@ -160,6 +176,7 @@ scenario_second_instance() {
   e2e_expect_map_state IsUnMapped "the first instance still holds the shortcut"
 }
 
+[ "$scenario" = no_tray ] && export E2E_NO_TRAY=1
 e2e_desktop_up
 "scenario_$scenario"
 echo "PASS: $scenario"
