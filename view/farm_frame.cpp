@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "farm/board_layout.h"
@@ -29,6 +30,54 @@ double ageOf(const Map& map, const std::string& key, Millis now) {
 
 bool showsPest(Stage stage) {
   return stage == Stage::Watering || stage == Stage::Sprout || stage == Stage::Tree || stage == Stage::Fruit;
+}
+
+PlotRestCache::Look boxLook(const Prism& prism, const QColor& colour) {
+  PlotRestCache::Look look{};
+  std::size_t i = 0;
+  for (const auto* face : {&prism.top, &prism.right, &prism.front}) {
+    for (const QPointF& p : *face) {
+      look[i++] = p.x();
+      look[i++] = p.y();
+    }
+  }
+  look[i] = static_cast<double>(colour.rgba());
+  return look;
+}
+
+QRectF boxBounds(const Prism& prism) {
+  double left = prism.top[0].x(), right = left, top = prism.top[0].y(), bottom = top;
+  for (const auto* face : {&prism.top, &prism.right, &prism.front}) {
+    for (const QPointF& p : *face) {
+      left = std::min(left, p.x());
+      right = std::max(right, p.x());
+      top = std::min(top, p.y());
+      bottom = std::max(bottom, p.y());
+    }
+  }
+  // The outline's half width and antialiasing reach past the corners.
+  return QRectF(QPointF(left - 2, top - 2), QPointF(right + 2, bottom + 2));
+}
+
+PlotRestCache::Look labelLook(const Cell* cell, Stage stage, const QColor& colour, QPointF c, double flip) {
+  // The label's text and its slot never change; its growth fill follows the hits at this stage.
+  PlotRestCache::Look look{};
+  look[0] = static_cast<double>(colour.rgba());
+  look[1] = c.x();
+  look[2] = c.y();
+  look[3] = flip;
+  look[4] = static_cast<double>(stage);
+  look[5] = cell ? static_cast<double>(cell->hitCount) : -1;
+  return look;
+}
+
+QRectF labelBounds(std::string_view label, QPointF c, double flip) {
+  const QFontMetricsF metrics(sansFont(11, true));
+  const double half = metrics.horizontalAdvance(toQString(label)) / 2 + 3;
+  const double rise = metrics.height() / 2 + 3;
+  const QTransform toBoard = topFaceTextMatrix(flip) * QTransform::fromTranslate(c.x(), c.y() + 6);
+  // The growth fill's clip reaches 30 px either side of the anchor whatever the label's width.
+  return toBoard.mapRect(QRectF(-std::max(half, 31.0), -rise, 2 * std::max(half, 31.0), 2 * rise));
 }
 
 }  // namespace
@@ -180,8 +229,14 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   }
 
   painter.save();
-  if (hitAge < kHitPulseMs) {
+  // A pulsing box, and the whole board while the perspective turns, change every frame.
+  const bool pulsing = hitAge < kHitPulseMs;
+  const bool atRest = restCacheEnabled_ && !pulsing && std::abs(context.flipFactor) == 1;
+  if (pulsing) {
     drawHitPulse(painter, prism, colour, hitAge, kHitPulseMs);
+  } else if (atRest) {
+    restingBoxes_.draw(painter, key, boxLook(prism, colour), [&] { return boxBounds(prism); },
+                       [&](QPainter& bitmap) { drawPrism(bitmap, prism, colour); });
   } else {
     drawPrism(painter, prism, colour);
   }
@@ -193,7 +248,19 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   if (cell && ((stage == Stage::Overworked && cell->overworkedUntil) ||
                (stage == Stage::Fallow && cell->fallowUntil)))
     drawCountdown(painter, *cell, stage, c, now);
-  if (!slot.label.empty()) drawKeyLabel(context, slot.label, cell, stage, colour, c);
+  if (!slot.label.empty()) {
+    if (atRest) {
+      restingLabels_.draw(painter, key, labelLook(cell, stage, colour, c, context.flipFactor),
+                          [&] { return labelBounds(slot.label, c, context.flipFactor); },
+                          [&](QPainter& bitmap) {
+                            FrameContext onBitmap = context;
+                            onBitmap.painter = &bitmap;
+                            drawKeyLabel(onBitmap, slot.label, cell, stage, colour, c);
+                          });
+    } else {
+      drawKeyLabel(context, slot.label, cell, stage, colour, c);
+    }
+  }
   painter.restore();
 
   if (harvestAge < kHarvestBurstMs)

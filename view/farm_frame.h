@@ -15,6 +15,7 @@
 #include "farm/stage.h"
 #include "view/frame_context.h"
 #include "view/iso_geometry.h"
+#include "view/plot_rest_cache.h"
 
 class QPainter;
 
@@ -91,6 +92,10 @@ class FarmFrame {
   // characters' spawn check, update and placement belong here.
   void setCharactersPass(std::function<void(const FrameContext&)> pass) { charactersPass_ = std::move(pass); }
 
+  // Boxes and labels of plots at rest are copied from bitmaps (PlotRestCache); off, every frame
+  // draws them afresh. The picture is the same either way; the switch is for comparing the two.
+  void setRestCacheEnabled(bool enabled) { restCacheEnabled_ = enabled; }
+
  private:
   double flipProgress(double monotonicNow) const;
   void drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col);
@@ -104,6 +109,9 @@ class FarmFrame {
   double flipFactor_ = 1;
   FramePrisms framePrisms_;
   std::function<void(const FrameContext&)> charactersPass_;
+  bool restCacheEnabled_ = true;
+  PlotRestCache restingBoxes_;
+  PlotRestCache restingLabels_;
 };
 
 // The plot routines of the frame, exposed for the rendering tests.

@@ -1,0 +1,121 @@
+#include "view/plot_rest_cache.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "farm/crop_catalogue.h"
+#include "view/farm_frame.h"
+
+namespace growdeck {
+namespace {
+
+using namespace testing_support;
+
+// How a frame reaches the screen: a backing store at the display's pixel ratio, the board
+// placed at a possibly fractional offset and scale inside the window.
+struct Placement {
+  const char* name;
+  double ratio;
+  double scale;
+  QPointF offset;
+};
+
+QImage drawFrameAt(FarmFrame& frame, const Placement& at) {
+  QImage image(static_cast<int>(std::ceil((672 * at.scale + at.offset.x() + 1) * at.ratio)),
+               static_cast<int>(std::ceil((378 * at.scale + at.offset.y() + 1) * at.ratio)),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(at.ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.translate(at.offset);
+  painter.scale(at.scale, at.scale);
+  frame.drawFrame(painter);
+  return image;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      largest = std::max({largest, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+    }
+  }
+  return largest;
+}
+
+class PlotRestCacheTest : public ::testing::TestWithParam<Placement> {};
+
+// Boxes and labels copied from the cache look as they do drawn afresh: every stage, growth
+// fills at several heights, a pulsing plot beside resting ones, and the second frame (all
+// copies) as well as the first (which fills the cache).
+TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
+  const Placement at = GetParam();
+  GameState state = newGame();
+  const Stage stages[] = {Stage::Empty, Stage::Watering, Stage::Sprout, Stage::Tree, Stage::Fruit, Stage::Fallow,
+                          Stage::Overworked};
+  std::size_t i = 0;
+  for (auto& [key, cell] : state.cells) {
+    cell.stage = stages[i % 7];
+    cell.hitCount = static_cast<std::int64_t>(i % 11);
+    if (cell.stage == Stage::Fruit) cell.cropId = std::string(cropCatalogue()[i].id);
+    ++i;
+  }
+  ManualClocks clocks;
+  Animations animations;
+  animations.recentHits["KeyF"] = clocks.wall - 50;
+
+  FarmFrame cached(clocks.clocks());
+  FarmFrame afresh(clocks.clocks());
+  afresh.setRestCacheEnabled(false);
+  for (FarmFrame* frame : {&cached, &afresh}) {
+    frame->setGameState(&state);
+    frame->setAnimations(&animations);
+  }
+  for (int round = 0; round < 2; ++round) {
+    const QImage expected = drawFrameAt(afresh, at);
+    const QImage actual = drawFrameAt(cached, at);
+    if (round == 1) keepFrame(actual, std::string("rest_cache_") + at.name);
+    // Compositing a part first onto transparency and then onto the surface rounds once more
+    // than drawing it onto the surface; nothing else may differ.
+    EXPECT_LE(largestChannelDifference(actual, expected), 2) << "round " << round;
+  }
+}
+
+// A plot whose look changes (a hit grows its label's fill, a stage changes its colour) is drawn
+// anew rather than copied from the old bitmap.
+TEST_P(PlotRestCacheTest, ChangedPlotIsDrawnAgain) {
+  const Placement at = GetParam();
+  GameState state = newGame();
+  ManualClocks clocks;
+  Animations animations;
+  FarmFrame cached(clocks.clocks());
+  FarmFrame afresh(clocks.clocks());
+  afresh.setRestCacheEnabled(false);
+  for (FarmFrame* frame : {&cached, &afresh}) {
+    frame->setGameState(&state);
+    frame->setAnimations(&animations);
+  }
+  drawFrameAt(cached, at);
+  state.cells["KeyA"].stage = Stage::Watering;
+  state.cells["KeyA"].hitCount = 6;
+  state.cells["KeyS"].stage = Stage::Tree;
+  state.cells["KeyS"].hitCount = 30;
+  EXPECT_LE(largestChannelDifference(drawFrameAt(cached, at), drawFrameAt(afresh, at)), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PlotRestCacheTest,
+                         ::testing::Values(Placement{"ratio1", 1, 1, {0, 0}}, Placement{"ratio2", 2, 1, {0, 0}},
+                                           Placement{"scaled", 1, 1.37, {3.25, 7.6}},
+                                           Placement{"scaled_ratio2", 2, 0.83, {11.5, 0.3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace growdeck
