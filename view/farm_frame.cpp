@@ -32,7 +32,9 @@ bool showsPest(Stage stage) {
   return stage == Stage::Watering || stage == Stage::Sprout || stage == Stage::Tree || stage == Stage::Fruit;
 }
 
-PlotRestCache::Look boxLook(const Prism& prism, const QColor& colour) {
+// The box's corners and colour; with them its still icon and, when drawn along, its label.
+PlotRestCache::Look boxLook(const Prism& prism, const QColor& colour, const Cell* cell, Stage stage, bool withIcon,
+                            bool withLabel) {
   PlotRestCache::Look look{};
   std::size_t i = 0;
   for (const auto* face : {&prism.top, &prism.right, &prism.front}) {
@@ -41,7 +43,9 @@ PlotRestCache::Look boxLook(const Prism& prism, const QColor& colour) {
       look[i++] = p.y();
     }
   }
-  look[i] = static_cast<double>(colour.rgba());
+  look[i++] = static_cast<double>(colour.rgba());
+  look[i++] = withIcon ? static_cast<double>(stage) : -1;
+  look[i++] = withLabel ? (cell ? static_cast<double>(cell->hitCount) : -1) : -2;
   return look;
 }
 
@@ -232,33 +236,44 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   // A pulsing box, and the whole board while the perspective turns, change every frame.
   const bool pulsing = hitAge < kHitPulseMs;
   const bool atRest = restCacheEnabled_ && !pulsing && std::abs(context.flipFactor) == 1;
+  const QPointF c = centroid(prism.top);
+  const bool pestShown = cell && cell->hasPest && showsPest(stage);
+  const bool countdownShown =
+      cell && ((stage == Stage::Overworked && cell->overworkedUntil) || (stage == Stage::Fallow && cell->fallowUntil));
+  // Only a ripe plot's icon moves. Where nothing moving comes between them, the box, the icon and
+  // the label of a resting plot are one bitmap; otherwise the label is a bitmap of its own.
+  const bool stillIcon = stage != Stage::Fruit;
+  const bool labelWithBox = stillIcon && !pestShown && !countdownShown;
+  const auto drawLabel = [&](QPainter& on) {
+    FrameContext onContext = context;
+    onContext.painter = &on;
+    drawKeyLabel(onContext, slot.label, cell, stage, colour, c);
+  };
   if (pulsing) {
     drawHitPulse(painter, prism, colour, hitAge, kHitPulseMs);
   } else if (atRest) {
-    restingBoxes_.draw(painter, key, boxLook(prism, colour), [&] { return boxBounds(prism); },
-                       [&](QPainter& bitmap) { drawPrism(bitmap, prism, colour); });
+    restingBoxes_.draw(
+        painter, key, boxLook(prism, colour, cell, stage, stillIcon, labelWithBox),
+        [&] { return labelWithBox ? boxBounds(prism) | labelBounds(slot.label, c, context.flipFactor) : boxBounds(prism); },
+        [&](QPainter& bitmap) {
+          drawPrism(bitmap, prism, colour);
+          if (stillIcon) drawStageIcon(bitmap, stage, cell, c, now);
+          if (labelWithBox && !slot.label.empty()) drawLabel(bitmap);
+        });
   } else {
     drawPrism(painter, prism, colour);
   }
-  const QPointF c = centroid(prism.top);
-  drawStageIcon(painter, stage, cell, c, now);
+  if (!atRest || !stillIcon) drawStageIcon(painter, stage, cell, c, now);
   if (stage == Stage::Fruit) drawRipeGlow(context, prism, colour);
   if (stage == Stage::Fruit && cell && cell->isGolden) drawGoldenFruit(context, prism, *cell, c);
-  if (cell && cell->hasPest && showsPest(stage)) drawPest(painter, c, now);
-  if (cell && ((stage == Stage::Overworked && cell->overworkedUntil) ||
-               (stage == Stage::Fallow && cell->fallowUntil)))
-    drawCountdown(painter, *cell, stage, c, now);
+  if (pestShown) drawPest(painter, c, now);
+  if (countdownShown) drawCountdown(painter, *cell, stage, c, now);
   if (!slot.label.empty()) {
-    if (atRest) {
-      restingLabels_.draw(painter, key, labelLook(cell, stage, colour, c, context.flipFactor),
-                          [&] { return labelBounds(slot.label, c, context.flipFactor); },
-                          [&](QPainter& bitmap) {
-                            FrameContext onBitmap = context;
-                            onBitmap.painter = &bitmap;
-                            drawKeyLabel(onBitmap, slot.label, cell, stage, colour, c);
-                          });
-    } else {
+    if (!atRest) {
       drawKeyLabel(context, slot.label, cell, stage, colour, c);
+    } else if (!labelWithBox) {
+      restingLabels_.draw(painter, key, labelLook(cell, stage, colour, c, context.flipFactor),
+                          [&] { return labelBounds(slot.label, c, context.flipFactor); }, drawLabel);
     }
   }
   painter.restore();

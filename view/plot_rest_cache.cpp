@@ -30,7 +30,8 @@ void PlotRestCache::blit(QPainter& painter, const Entry& entry) {
   // its world transform (the pixel ratio, a widget's place in its window).
   const QTransform beneathWorld = painter.worldTransform().inverted() * painter.deviceTransform();
   painter.setWorldTransform(beneathWorld.inverted());
-  painter.drawImage(entry.origin, entry.image);
+  const QRectF pixels(0, 0, entry.image.width(), entry.image.height());
+  painter.drawImage(pixels.translated(entry.origin), entry.image, pixels);
   painter.restore();
 }
 

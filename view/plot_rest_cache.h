@@ -25,7 +25,7 @@ class PlotRestCache {
  public:
   // Everything a part's pixels depend on besides the transform, compared exactly; unused
   // places stay 0.
-  using Look = std::array<double, 26>;
+  using Look = std::array<double, 28>;
 
   // Draws the part named `part` through the cache. `paint(QPainter&)` draws it in board pixels;
   // `bounds()` gives a rectangle in board pixels that holds everything `paint` touches; both are
@@ -38,10 +38,15 @@ class PlotRestCache {
     const QTransform toDevice = painter.deviceTransform();
     if (entry.image.isNull() || entry.look != look || entry.toDevice != toDevice) {
       if (!prepare(entry, look, toDevice, bounds())) return;
+      // The bitmap claims the surface's pixel ratio, so that what is drawn on it picks the same
+      // resolution of emoji bitmaps as on the surface.
+      const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+      entry.image.setDevicePixelRatio(ratio);
       QPainter bitmap(&entry.image);
       bitmap.setRenderHints(painter.renderHints());
       // The same mapping as the surface's, moved by whole device pixels only.
-      bitmap.setTransform(toDevice * QTransform::fromTranslate(-entry.origin.x(), -entry.origin.y()));
+      bitmap.setTransform(toDevice * QTransform::fromTranslate(-entry.origin.x(), -entry.origin.y()) *
+                          QTransform::fromScale(1 / ratio, 1 / ratio));
       paint(bitmap);
     }
     blit(painter, entry);

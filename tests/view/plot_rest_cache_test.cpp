@@ -69,6 +69,11 @@ TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
     ++i;
   }
   ManualClocks clocks;
+  // A pest and a countdown come between a plot's icon and its label.
+  state.cells["KeyT"].stage = Stage::Sprout;
+  state.cells["KeyT"].hasPest = true;
+  state.cells["KeyY"].stage = Stage::Fallow;
+  state.cells["KeyY"].fallowUntil = clocks.wall + 65'000;
   Animations animations;
   animations.recentHits["KeyF"] = clocks.wall - 50;
 
