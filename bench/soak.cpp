@@ -36,12 +36,17 @@ void pressesThroughTheBridge(long long presses) {
   // In steps, as a typist would: the queue never holds more than one step, so what is measured
   // is the model and the bridge rather than a backlog.
   constexpr long long kStep = 10'000;
-  bench::runBurst(rig, kStep, 0);
+  // The first steps grow the event queue and the allocator's pools to their working size.
+  for (int warmUp = 0; warmUp < 3; ++warmUp) bench::runBurst(rig, kStep, 0);
   const long long before = bench::residentKb();
   long long lost = 0;
   for (long long done = 0; done < presses; done += kStep) {
     const auto figures = bench::runBurst(rig, std::min(kStep, presses - done), 0);
     lost += figures.sent - figures.counted;
+    // A leak climbs step after step; the allocator's own settling stops early.
+    if ((done + kStep) % (presses / 10 > 0 ? presses / 10 : kStep) == 0) {
+      std::printf("  after %lld presses: RSS %lld kB\n", done + kStep, static_cast<long long>(bench::residentKb()));
+    }
   }
   const long long after = bench::residentKb();
   std::printf("%lld presses through the bridge, %lld lost\n", presses, lost);
@@ -66,6 +71,9 @@ void hourOfFrames(long long frames, double ratio) {
   const long long kWarmUpFrames = std::min(600LL, frames);
   for (long long f = 0; f < frames + kWarmUpFrames; ++f) {
     if (f == kWarmUpFrames) before = bench::residentKb();
+    if (f > kWarmUpFrames && (f - kWarmUpFrames) % (frames / 6 > 0 ? frames / 6 : 1) == 0) {
+      std::printf("  after %lld frames: RSS %lld kB\n", f - kWarmUpFrames, static_cast<long long>(bench::residentKb()));
+    }
     // 60 Hz: 16.67 ms a frame on average.
     wall = bench::kSceneEpoch + f * 1000 / 60;
     monotonic = 5'000 + static_cast<double>(f) * 1000.0 / 60.0;

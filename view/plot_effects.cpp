@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+constexpr int kBurstEmojiLargest = 30;
+
 QColor withAlpha(int r, int g, int b, double alpha) {
   QColor colour(r, g, b);
   colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
@@ -88,8 +90,14 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   if (p < 0.75) {
     const double q = p / 0.75;
     painter.setOpacity(q < 0.6 ? 1 : 1 - (q - 0.6) / 0.4);
-    drawEmoji(painter, emoji, static_cast<int>(std::floor(20 * (1 + 0.5 * q) + 0.5)),
-              QPointF(c.x(), c.y() - 2 - 45 * q));
+    // The fruit is typeset once, at the largest size it reaches, and scaled down: a bitmap for
+    // every size it passes through would keep eleven of each crop for the life of the program.
+    const double size = std::floor(20 * (1 + 0.5 * q) + 0.5);
+    painter.save();
+    painter.translate(c.x(), c.y() - 2 - 45 * q);
+    painter.scale(size / kBurstEmojiLargest, size / kBurstEmojiLargest);
+    drawEmoji(painter, emoji, kBurstEmojiLargest, QPointF(0, 0));
+    painter.restore();
     painter.setOpacity(1);
   }
 
