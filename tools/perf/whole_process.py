@@ -48,13 +48,6 @@ def status_kb(pid, field):
     return -1
 
 
-def free_display():
-    for n in range(90, 200):
-        if not Path(f"/tmp/.X11-unix/X{n}").exists() and not Path(f"/tmp/.X{n}-lock").exists():
-            return n
-    raise RuntimeError("no free X display number between 90 and 199")
-
-
 def wait_for(predicate, timeout, what):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -69,15 +62,21 @@ class Session:
     ended by its own id when the session closes."""
 
     def __init__(self, width, height):
-        self.display = f":{free_display()}"
         self.procs = []
+        # Xvfb picks a free display number itself and tells it through a pipe, so that runs
+        # side by side with other tests never race for one.
+        read_end, write_end = os.pipe()
+        self.xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                                "-nolisten", "tcp"], env=os.environ, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.xvfb = self.start(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24",
-                                "-nolisten", "tcp"], env=os.environ)
-        number = self.display[1:]
-        wait_for(lambda: Path(f"/tmp/.X11-unix/X{number}").exists(), 10, "Xvfb")
         wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL).returncode == 0, 10, "Xvfb to answer")
         self.openbox = self.start(["openbox"])
@@ -92,12 +91,13 @@ class Session:
         return proc
 
     def close(self):
+        # Last started, first ended, each before the next: the X server goes last, after every
+        # client has left it.
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
-        for proc in reversed(self.procs):
             try:
-                proc.wait(timeout=5)
+                proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
@@ -105,12 +105,13 @@ class Session:
 
 def make_played_store(build, data_home):
     subprocess.run([str(build / "growdeck_perf_store")], env=dict(os.environ, XDG_DATA_HOME=str(data_home)),
-                   check=True)
+                   check=True, stdout=subprocess.DEVNULL)
 
 
-def one_run(build, warmup, seconds):
+def one_run(build, warmup, seconds, shot=None):
     data_home = Path(tempfile.mkdtemp(prefix="growdeck-perf-"))
-    session = Session(1600, 900)
+    # Tall enough that the floor, at the top, and the program, centred, do not overlap.
+    session = Session(1600, 1400)
     try:
         make_played_store(build, data_home)
         env = dict(session.env, XDG_DATA_HOME=str(data_home), GROWDECK_REPORT_FIRST_FRAME="1")
@@ -127,7 +128,7 @@ def one_run(build, warmup, seconds):
 
         reader = threading.Thread(target=read_stderr, daemon=True)
         reader.start()
-        floor = session.start([str(build / "growdeck_perf_floor"), "--at", "840,40"])
+        floor = session.start([str(build / "growdeck_perf_floor"), "--at", "430,20"])
         wait_for(lambda: "at" in first_frame or program.poll() is not None, 30, "the first board frame")
         if program.poll() is not None:
             raise RuntimeError(f"growdeck ended early with status {program.returncode}")
@@ -149,6 +150,8 @@ def one_run(build, warmup, seconds):
         figures["floor_rss_peak_mb"] = status_kb(floor.pid, "VmHWM") / 1024
         figures["startup_ms"] = startup_ms
         figures["ratio"] = figures["program_cpu"] / figures["floor_cpu"] if figures["floor_cpu"] > 0 else float("inf")
+        if shot:
+            subprocess.run(["import", "-window", "root", str(shot)], env=session.env, check=False)
         return figures
     finally:
         session.close()
@@ -170,25 +173,27 @@ LINES = [
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--preset", default="ci", help="build preset whose programs to run (default ci)")
+    parser.add_argument("--build-dir", help="build folder holding the programs (default build/<preset>)")
     parser.add_argument("--runs", type=int, default=3, help="whole runs; medians are printed (default 3)")
     parser.add_argument("--warmup", type=float, default=5, help="seconds before sampling (default 5)")
     parser.add_argument("--seconds", type=float, default=20, help="seconds sampled (default 20)")
     parser.add_argument("--quick", action="store_true", help="one short run: 1 s warm-up, 3 s sampled")
+    parser.add_argument("--shot", help="save a screenshot of the last run's screen here (PNG)")
     args = parser.parse_args()
     if args.quick:
         args.runs, args.warmup, args.seconds = 1, 1, 3
 
-    build = ROOT / "build" / args.preset
+    build = Path(args.build_dir) if args.build_dir else ROOT / "build" / args.preset
     for name in ("growdeck", "growdeck_perf_floor", "growdeck_perf_store"):
         if not (build / name).exists():
-            sys.exit(f"{build / name} is missing: build the {args.preset} preset first")
+            sys.exit(f"{build / name} is missing: build first")
     for tool in ("Xvfb", "openbox", "xcompmgr", "xdpyinfo"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/install-deps")
 
     runs = []
     for i in range(args.runs):
-        figures = one_run(build, args.warmup, args.seconds)
+        figures = one_run(build, args.warmup, args.seconds, args.shot if i == args.runs - 1 else None)
         runs.append(figures)
         print(f"run {i + 1}: " + ", ".join(f"{key} {fmt.format(figures[key])}" for key, _, fmt in LINES), flush=True)
 
