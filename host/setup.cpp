@@ -11,9 +11,8 @@
 namespace growdeck {
 
 std::optional<std::string> setup_app(HostApp& app) {
-  app.state.listenerStarted.store(false);
-  app.state.windowVisible.store(true);
-  app.state.windowPinned.store(true);
+  // The managed flags were made with the host (listener not started, window shown and on top)
+  // and are never reset: the listener must not be started twice.
 
   if (auto error = setup_tray(app)) return error;
 
