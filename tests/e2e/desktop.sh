@@ -54,7 +54,8 @@ e2e_desktop_up() {
 
   e2e_spawn openbox
   e2e_spawn xcompmgr
-  e2e_wait_for 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || e2e_fail "openbox did not start"
+  # Ready once it announces what it supports; window activation needs _NET_ACTIVE_WINDOW.
+  e2e_wait_for 100 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' || e2e_fail "openbox did not start"
   xset r on
   [ "${E2E_NO_TRAY:-}" = 1 ] && return 0
   e2e_spawn trayer --edge top --align right --widthtype request --height 48 --SetDockType true \
