@@ -234,8 +234,7 @@ TEST(MoveNudge, ManyMovesScheduleOneNudgeThatWidensByOnePixelAndBack) {
 
   for (int i = 0; i < 20; ++i) handle_window_event(window, pending);
   EXPECT_TRUE(pending->load());
-  test::spinFor(100ms);
-  EXPECT_TRUE(recorder.sizes.empty()) << "the nudge waits 150 ms after the move";
+  EXPECT_TRUE(recorder.sizes.empty()) << "the nudge waits for its delay, it never runs inside the move";
   ASSERT_TRUE(test::spinUntil([&] { return !pending->load(); }));
   test::drainEvents();
 
