@@ -23,7 +23,9 @@ void BM_BridgeKeyPressSameThread(benchmark::State& state) {
   });
   for (auto _ : state) {
     bridge.emit("key-press", nlohmann::json{{"key_code", "KeyA"}});
-    QCoreApplication::sendPostedEvents(&bridge, QEvent::MetaCall);
+    // All posted events, not only the bridge's: Qt compacts its queue only on a full pass, and
+    // a queue of delivered entries would make every later emit slower.
+    QCoreApplication::sendPostedEvents();
   }
   unlisten();
   if (delivered != state.iterations()) state.SkipWithError("a key-press was not delivered");
