@@ -41,6 +41,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   fitBoard();
   showContent();
   checkPermission();
+  qApp->installEventFilter(this);
 }
 
 AppShell::~AppShell() {
@@ -62,7 +63,10 @@ void AppShell::createBoard() {
       [this](const std::string& key) { model_->harvest(key); },
       [this](const std::string& key) { model_->removePest(key); },
       [this] { showDragBorder(); },
-      [this] { ports_.window.startMoving(); },
+      [this] {
+        systemDragActive_ = true;
+        ports_.window.startMoving();
+      },
   };
   board_ = new BoardWidget(ports_.clocks, std::move(callbacks), this);
   board_->setObjectName(QStringLiteral("canvas-scaler"));
@@ -74,6 +78,7 @@ void AppShell::createGrip() {
   grip_ = new ResizeGrip(
       [this] {
         showDragBorder();
+        systemDragActive_ = true;
         ports_.window.startResizing(Qt::BottomEdge | Qt::RightEdge);
       },
       this);
@@ -194,7 +199,6 @@ void AppShell::showDragBorder() {
     safetyTimer_ = 0;
     hideDragBorder();
   });
-  qApp->installEventFilter(this);
 }
 
 void AppShell::hideDragBorder() {
@@ -203,16 +207,29 @@ void AppShell::hideDragBorder() {
   setProperty("is-dragging", false);
   border_->hide();
   cancelTimer(safetyTimer_);
-  qApp->removeEventFilter(this);
 }
 
 bool AppShell::eventFilter(QObject* watched, QEvent* event) {
-  if (borderShown_) {
-    if (event->type() == QEvent::MouseButtonRelease) {
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+      systemDragActive_ = false;
       hideDragBorder();
-    } else if (event->type() == QEvent::WindowDeactivate && watched == window()) {
-      hideDragBorder();
-    }
+      break;
+    case QEvent::WindowDeactivate:
+      // On X11 the window manager takes the keyboard while it moves or resizes the window, and
+      // the window loses focus until the drag ends; that is no reason to hide the border.
+      if (watched == window() && !systemDragActive_) hideDragBorder();
+      break;
+    case QEvent::WindowActivate:
+      // The focus coming back is the end of the drag: its button release went to the window
+      // manager, never to us.
+      if (watched == window() && systemDragActive_) {
+        systemDragActive_ = false;
+        hideDragBorder();
+      }
+      break;
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
 }

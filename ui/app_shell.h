@@ -87,6 +87,8 @@ class AppShell : public QWidget {
   ViewMode viewMode_ = ViewMode::Farm;
   bool flipX_ = false;
   bool borderShown_ = false;
+  // Between asking the window system to move or resize the window and that drag's end.
+  bool systemDragActive_ = false;
   TimerId pollTimer_ = 0;
   TimerId resizeEndTimer_ = 0;
   TimerId safetyTimer_ = 0;

@@ -276,9 +276,29 @@ TEST_F(AppShellTest, BoardPressMovesTheWindowAndShowsTheBorder) {
   QCoreApplication::sendEvent(shell->board(), &press);
   EXPECT_EQ(windowOps.calls, std::vector<std::string>{"move"});
   EXPECT_TRUE(shell->dragBorderShown());
+  // The window manager takes the focus for the drag and gives it back at its end.
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(&window, &deactivate);
+  EXPECT_TRUE(shell->dragBorderShown()) << "the window system's drag is no loss of focus";
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&window, &activate);
+  EXPECT_FALSE(shell->dragBorderShown()) << "the focus coming back ends the drag";
+}
+
+TEST_F(AppShellTest, LosingFocusOutsideADragHidesTheBorder) {
+  replies = {Reply::Granted};
+  makeShell();
+  shell->resize(700, 400);
+  ASSERT_TRUE(shell->dragBorderShown());
   QEvent deactivate(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(&window, &deactivate);
   EXPECT_FALSE(shell->dragBorderShown());
+  // An activation with no drag going on leaves a later border alone.
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&window, &activate);
+  shell->resize(710, 400);
+  QCoreApplication::sendEvent(&window, &activate);
+  EXPECT_TRUE(shell->dragBorderShown());
 }
 
 TEST_F(AppShellTest, TogglesFlipTheirStateInEveryPermissionState) {
