@@ -258,8 +258,7 @@ TEST(MoveNudge, AWindowGoneBeforeTheNudgeStillClearsTheFlag) {
   EXPECT_TRUE(pending->load());
   // The timer belonged to the window and died with it; a stuck flag would block every later
   // nudge, so the window's destruction must not leave it set.
-  test::spinFor(250ms);
-  EXPECT_FALSE(pending->load());
+  EXPECT_TRUE(test::spinUntil([&] { return !pending->load(); }));
 }
 
 TEST(Commands, StartListenerStartsOnceAndEveryCommandAnswers) {
