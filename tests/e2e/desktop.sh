@@ -3,6 +3,10 @@
 
 e2e_fail() {
   echo "FAIL: $*" >&2
+  if [ -s "${E2E_TMP:-}/desktop.log" ]; then
+    echo "--- the desktop's output:" >&2
+    tail -n 20 "$E2E_TMP/desktop.log" >&2
+  fi
   exit 1
 }
 
@@ -55,7 +59,7 @@ e2e_desktop_up() {
   e2e_spawn openbox
   e2e_spawn xcompmgr
   # Ready once it announces what it supports; window activation needs _NET_ACTIVE_WINDOW.
-  e2e_wait_for 100 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' || e2e_fail "openbox did not start"
+  e2e_wait_for 200 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' || e2e_fail "openbox did not start"
   xset r on
   [ "${E2E_NO_TRAY:-}" = 1 ] && return 0
   e2e_spawn trayer --edge top --align right --widthtype request --height 48 --SetDockType true \
