@@ -166,6 +166,31 @@ TEST_F(HeatmapFrameTest, AKeyWithoutASlotCanHoldTheMaximum) {
   for (const auto& [key, prism] : frame.framePrisms()) EXPECT_LT(heightOf(key), 28) << key;
 }
 
+TEST_F(HeatmapFrameTest, MirroredPerspectiveDrawsTheSameColumnsMirrored) {
+  state.totalKeyPresses["Escape"] = 40;
+  QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  FrameContext context;
+  context.painter = &painter;
+  context.flipFactor = -1;
+  context.originX = kOriginXFlipped;
+  std::vector<std::pair<std::string, Prism>> prisms;
+  drawHeatmapPass(context, &state, prisms);
+  painter.end();
+  keepFrame(image, "heatmap_mirrored");
+
+  ASSERT_EQ(prisms.size(), 62u);
+  EXPECT_EQ(prisms.front().first, "Escape");
+  const Prism& escape = prisms.front().second;
+  // The back corner of Escape lands on the flipped origin, raised by the full 28 pixels.
+  EXPECT_NEAR(escape.top[0].x(), 496, 1e-9);
+  EXPECT_NEAR(escape.top[0].y(), 42 - 28, 1e-9);
+  EXPECT_EQ(colourAt(image, topSample(escape)), "#e63228");
+  EXPECT_EQ(prisms.back().first, "_gap_r");
+}
+
 TEST_F(HeatmapFrameTest, DrawsOnlyFromTheGameState) {
   state.totalKeyPresses["KeyQ"] = 3;
   const GameState before = state;
