@@ -189,15 +189,16 @@ TEST(KeyValueStore, TemporaryFilesOfDeadWritersAreRemoved) {
 }
 
 TEST(KeyValueStore, FailedWriteLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempFolder temp;
   const auto folder = temp.storeFile().parent_path();
   writeText(temp.storeFile(), "{\"old\": 1}");
-  ::chmod(folder.c_str(), 0500);
+  // A folder where the temporary file belongs makes the write fail, even for root.
+  const auto blocker = folder / ("store.json.tmp-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(blocker);
   EXPECT_FALSE(writeFileAtomically(temp.storeFile(), "{\"new\": 2}"));
-  ::chmod(folder.c_str(), 0700);
   EXPECT_EQ(readText(temp.storeFile()), "{\"old\": 1}");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(blocker));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 }
 
 }  // namespace
