@@ -84,6 +84,9 @@ void paintDance(QPainter& p, int frame, int count) {
 }
 
 void paintDanceFrog(QPainter& p, int frame, int count) {
+  // Poses change on every second frame, in time with the beat: a held frame costs the file
+  // nothing, where a new pose means redrawing the whole frog.
+  frame -= frame % 2;
   FrogPose frog;
   frog.headband = true;
   frog.mouth = FrogPose::Mouth::Open;
@@ -184,16 +187,19 @@ void paintRunning(QPainter& p, int frame, int count) {
   p.drawPath(dropPath(QPointF(110 - 40 * t, 120 + 60 * t * t), 16, -130));
 }
 
-void paintCamera(QPainter& p, int frame, int count) {
-  // Stars twinkle in turn; the flash goes off at the start of the loop.
+void paintCamera(QPainter& p, int frame, int) {
+  // The flash goes off at the start of the loop.
+  // Stars twinkle by lighting up in turn rather than by changing shape, so a frame only
+  // repaints the stars that change.
   const QPointF stars[] = {{70, 90}, {410, 70}, {430, 250}, {50, 270}, {250, 50}};
+  const double sizes[] = {34, 40, 30, 36, 28};
   for (int i = 0; i < 5; ++i) {
-    const double s = 0.6 + 0.4 * std::sin(phase(frame, count) + i * 1.3);
-    outlined(p, colour::yellow, kOutline * 0.8);
-    p.drawPath(starPath(stars[i], 40 * s, 18 * s, 12 * std::sin(phase(frame, count) + i)));
+    const bool lit = (frame + 2 * i) % 5 < 2;
+    outlined(p, lit ? colour::yellowLight : colour::yellow, kOutline * 0.8);
+    p.drawPath(starPath(stars[i], sizes[i], sizes[i] * 0.45, 10 * i));
   }
   FrogPose frog;
-  frog.at = QPointF(240, 300 + 4 * std::sin(phase(frame, count, 2)));
+  frog.at = QPointF(240, 300);
   frog.leftHand = QPointF(-58, -20);
   frog.rightHand = QPointF(58, -20);
   frog.holding = [](QPainter& painter, QPointF, bool left) {
@@ -220,7 +226,6 @@ void paintGogo(QPainter& p, int frame, int) {
   const double angle = frame == 0 ? -60 : (frame % 2 == 0 ? -40 : -80);
   frog.rightHand = polar(QPointF(92, 6), 112, angle);
   frog.happyEyes = frame == 0 || frame % 5 == 0;
-  frog.squash = frame % 2 == 0 ? 1.02 : 0.98;
   drawFrog(p, frog);
   if (frame % 2 == 1) {
     p.setPen(QPen(colour::ink, 8, Qt::SolidLine, Qt::RoundCap));
@@ -242,8 +247,10 @@ void paintCold(QPainter& p, int frame, int count) {
   frog.turn = turn;
   frog.leftHand = QPointF(-70, 40);
   frog.rightHand = QPointF(70, 40);
+  // Shivering is chattering teeth and trembling lines; the body keeps still so that those
+  // frames cost little.
   const bool shivering = turn == 0 || turn == 1;
-  frog.at = QPointF(240 + (shivering ? (frame % 2 == 0 ? -5 : 5) : 0), 292);
+  frog.mouth = shivering && frame % 2 == 1 ? FrogPose::Mouth::Open : FrogPose::Mouth::Smile;
   drawFrog(p, frog);
   if (shivering && frame % 4 < 2) {
     p.setPen(QPen(colour::sweat, 10, Qt::SolidLine, Qt::RoundCap));
