@@ -143,7 +143,9 @@ UniformRandom systemUniformRandom() {
 }
 
 BoardCharacters::BoardCharacters(WallClock wall, UniformRandom random, SpriteLibrary::PathFor pathFor)
-    : wall_(std::move(wall)), library_(std::move(pathFor)), characters_(std::move(random), &layer_) {}
+    : wall_(std::move(wall)),
+      library_(std::move(pathFor), SpriteLibrary::Loading::InBackground),
+      characters_(std::move(random), &layer_) {}
 
 void BoardCharacters::framePass(const FrameContext& context) {
   characters_.spawnCheck(context.now);
@@ -152,7 +154,11 @@ void BoardCharacters::framePass(const FrameContext& context) {
 }
 
 void BoardCharacters::paint(QPainter& painter) {
-  layer_.paint(painter, QRectF(0, 0, kBoardWidth, kBoardHeight), wall_(), library_);
+  const Millis now = wall_();
+  layer_.paint(painter, QRectF(0, 0, kBoardWidth, kBoardHeight), now, library_);
+  // An animation nobody has shown for a while gives its memory back; characters live for
+  // minutes, so this lets go only of images whose characters have left.
+  library_.dropUnused(now, kUnusedAnimationMs);
 }
 
 void Characters::destroySprite(Character& character) {

@@ -39,6 +39,7 @@ inline constexpr double kIdleMaxMs = 3000;
 inline constexpr double kMoveMinMs = 3500;
 inline constexpr double kMoveMaxMs = 5000;
 inline constexpr double kSpriteRaise = 20;
+inline constexpr Millis kUnusedAnimationMs = 60000;
 
 enum class CharacterState { Idle, Moving };
 
@@ -128,6 +129,7 @@ UniformRandom systemUniformRandom();
 // (and keep their place) while the heatmap is shown.
 class BoardCharacters {
  public:
+  // Animations load in the background; until one is ready its sprite is simply not drawn.
   explicit BoardCharacters(WallClock wall, UniformRandom random = systemUniformRandom(),
                            SpriteLibrary::PathFor pathFor = {});
 
@@ -139,6 +141,7 @@ class BoardCharacters {
 
   Characters& characters() { return characters_; }
   const SpriteLayer& layer() const { return layer_; }
+  SpriteLibrary& library() { return library_; }
 
  private:
   WallClock wall_;

@@ -62,9 +62,9 @@ void SpriteLayer::paint(QPainter& painter, const QRectF& clip, Millis now, Sprit
   const double deviceScale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
   for (const Sprite* sprite : order) {
     const SpritePlacement& p = sprite->placement;
-    if (p.opacity <= 0 || p.size <= 0) continue;
-    SpriteAnimation* animation = library.animation(sprite->image);
-    if (animation == nullptr) continue;
+    // Asked for even while invisible, so that a fading-in sprite's animation starts loading.
+    SpriteAnimation* animation = library.animation(sprite->image, now);
+    if (animation == nullptr || p.opacity <= 0 || p.size <= 0) continue;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(p.size * deviceScale)));
     const QImage& image = animation->frame(animation->frameAt(now - sprite->startTime), pixelSize, p.mirrored);
     painter.setOpacity(std::min(1.0, p.opacity));

@@ -1,6 +1,7 @@
 #include "view/sprite_library.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QImageReader>
 
@@ -60,7 +61,7 @@ const QImage& SpriteAnimation::frame(int index, int pixelSize, bool mirrored) {
   return it->second[static_cast<std::size_t>(std::clamp(index, 0, frameCount() - 1))];
 }
 
-SpriteLibrary::SpriteLibrary(PathFor pathFor) : pathFor_(std::move(pathFor)) {
+SpriteLibrary::SpriteLibrary(PathFor pathFor, Loading loading) : pathFor_(std::move(pathFor)), loading_(loading) {
   if (!pathFor_) {
     initAppResources();
     pathFor_ = [](int image) {
@@ -70,15 +71,42 @@ SpriteLibrary::SpriteLibrary(PathFor pathFor) : pathFor_(std::move(pathFor)) {
   }
 }
 
-SpriteAnimation* SpriteLibrary::animation(int image) {
+// Pending loads finish before the library goes: each future's destructor waits for its thread.
+SpriteLibrary::~SpriteLibrary() = default;
+
+SpriteAnimation* SpriteLibrary::animation(int image, Millis now) {
   if (image < 0 || image >= static_cast<int>(kCharacterImages.size())) return nullptr;
-  auto it = loaded_.find(image);
-  if (it == loaded_.end()) {
-    // Twice the largest sprite at a 2x display keeps the final scaling sharp.
-    constexpr int kWorkingSize = 2 * kSpriteSizeMax * 2;
-    it = loaded_.emplace(image, SpriteAnimation::load(pathFor_(image), kWorkingSize)).first;
+  // Twice the largest sprite at a 2x display keeps the final scaling sharp.
+  constexpr int kWorkingSize = 2 * kSpriteSizeMax * 2;
+  Entry& entry = entries_[image];
+  entry.lastUsed = now;
+  if (entry.animation || entry.failed) return entry.animation.get();
+  if (!entry.pending.valid()) {
+    const QString path = pathFor_(image);
+    if (loading_ == Loading::AtOnce) {
+      entry.animation = SpriteAnimation::load(path, kWorkingSize);
+      entry.failed = entry.animation == nullptr;
+      return entry.animation.get();
+    }
+    entry.pending = std::async(std::launch::async, [path] { return SpriteAnimation::load(path, kWorkingSize); });
+    return nullptr;
   }
-  return it->second.get();
+  if (entry.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+  entry.animation = entry.pending.get();
+  entry.failed = entry.animation == nullptr;
+  return entry.animation.get();
+}
+
+void SpriteLibrary::dropUnused(Millis now, Millis unusedMs) {
+  std::erase_if(entries_, [&](const auto& item) {
+    const Entry& entry = item.second;
+    return entry.animation && !entry.pending.valid() && now - entry.lastUsed > unusedMs;
+  });
+}
+
+bool SpriteLibrary::isLoaded(int image) const {
+  const auto it = entries_.find(image);
+  return it != entries_.end() && it->second.animation != nullptr;
 }
 
 }  // namespace growdeck

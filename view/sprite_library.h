@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <utility>
@@ -41,19 +42,37 @@ class SpriteAnimation {
   std::map<std::pair<int, bool>, std::vector<QImage>> scaled_;
 };
 
-// The character animations, each decoded on first use and kept for the life of the UI.
+// The character animations. Each is decoded on first use, off the UI thread when asked to
+// (decoding and reducing the largest takes a quarter of a second, which would stall the
+// board's frames; a new character fades in from nothing meanwhile, so nobody sees it
+// missing), and dropped again once no sprite has shown it for a while.
 class SpriteLibrary {
  public:
   // Maps an image index to the file to read; by default the compiled-in :/assets/<name>.gif.
   using PathFor = std::function<QString(int image)>;
-  explicit SpriteLibrary(PathFor pathFor = {});
+  enum class Loading { InBackground, AtOnce };
+  explicit SpriteLibrary(PathFor pathFor = {}, Loading loading = Loading::AtOnce);
+  ~SpriteLibrary();
 
-  // nullptr when the image index is unknown or its file cannot be decoded (tried once).
-  SpriteAnimation* animation(int image);
+  // The animation if it is ready; otherwise starts loading it (once) and returns nullptr.
+  // Unknown indices and files that cannot be decoded give nullptr for good. `now` marks it
+  // as in use.
+  SpriteAnimation* animation(int image, Millis now = 0);
+  // Drops animations not asked for since `now` - `unusedMs`; they load again when needed.
+  void dropUnused(Millis now, Millis unusedMs);
+  bool isLoaded(int image) const;
 
  private:
+  struct Entry {
+    std::unique_ptr<SpriteAnimation> animation;
+    std::future<std::unique_ptr<SpriteAnimation>> pending;
+    bool failed = false;
+    Millis lastUsed = 0;
+  };
+
   PathFor pathFor_;
-  std::map<int, std::unique_ptr<SpriteAnimation>> loaded_;
+  Loading loading_;
+  std::map<int, Entry> entries_;
 };
 
 }  // namespace growdeck

@@ -1,5 +1,8 @@
 // Characters on the real board: placed by the farm frame's pass, painted over the board in
 // the same paint, standing still in the heatmap and carried along by the perspective flip.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -70,6 +73,19 @@ class CharactersOnBoard : public ::testing::Test {
     scriptSpawn(random, 3, 11, 2, 250000, 2500, 32);
     paint();
     advance(600);  // the last one has faded in
+    paint();       // asks for their animations
+    waitForAnimations();
+  }
+
+  // Animations load in the background; the tests look at frames once they are there.
+  void waitForAnimations() {
+    for (const Character& c : characters.characters().characters()) {
+      for (int tries = 0; tries < 1000 && !characters.library().isLoaded(c.gifSrc); ++tries) {
+        characters.library().animation(c.gifSrc, clocks.wall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ASSERT_TRUE(characters.library().isLoaded(c.gifSrc)) << c.gifSrc;
+    }
   }
 
   static QRect squareOf(const Sprite& sprite, double scale = 1) {

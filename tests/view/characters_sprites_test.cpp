@@ -1,5 +1,8 @@
 // Sprite playback: the compiled-in GIFs decoded once, frames picked by elapsed time with the
 // file's own delays, painted scaled, mirrored, faded and clipped above the board.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,6 +30,31 @@ TEST(SpriteLibrary, DecodesEachAnimationOnceFromTheCompiledInFiles) {
 TEST(SpriteLibrary, AFileThatCannotBeDecodedGivesNoAnimation) {
   SpriteLibrary library([](int) { return QStringLiteral(":/no/such/file.gif"); });
   EXPECT_EQ(library.animation(0), nullptr);
+}
+
+TEST(SpriteLibrary, LoadsInTheBackgroundWithoutBlockingTheCaller) {
+  SpriteLibrary library({}, SpriteLibrary::Loading::InBackground);
+  EXPECT_EQ(library.animation(2, 1000), nullptr) << "not ready at the first request";
+  SpriteAnimation* frog = nullptr;
+  for (int tries = 0; tries < 1000 && frog == nullptr; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    frog = library.animation(2, 1000);
+  }
+  ASSERT_NE(frog, nullptr);
+  EXPECT_EQ(frog->frameCount(), 72);
+  EXPECT_EQ(library.animation(2, 2000), frog);
+}
+
+TEST(SpriteLibrary, DropsAnimationsNobodyShowsAndLoadsThemAgain) {
+  SpriteLibrary library;
+  ASSERT_NE(library.animation(3, 10'000), nullptr);
+  ASSERT_NE(library.animation(5, 50'000), nullptr);
+  library.dropUnused(70'000, 60'000);
+  EXPECT_TRUE(library.isLoaded(3)) << "used exactly a minute ago";
+  library.dropUnused(70'001, 60'000);
+  EXPECT_FALSE(library.isLoaded(3));
+  EXPECT_TRUE(library.isLoaded(5));
+  EXPECT_NE(library.animation(3, 80'000), nullptr);
 }
 
 TEST(SpriteAnimation, PicksFramesByTheFilesOwnDelaysAndLoops) {
