@@ -80,7 +80,9 @@ class CharactersOnBoard : public ::testing::Test {
   // Animations load in the background; the tests look at frames once they are there.
   void waitForAnimations() {
     for (const Character& c : characters.characters().characters()) {
-      for (int tries = 0; tries < 1000 && !characters.library().isLoaded(c.gifSrc); ++tries) {
+      // Generous: a loaded machine may take seconds to decode the largest one.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!characters.library().isLoaded(c.gifSrc) && std::chrono::steady_clock::now() < deadline) {
         characters.library().animation(c.gifSrc, clocks.wall);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }

@@ -36,7 +36,8 @@ TEST(SpriteLibrary, LoadsInTheBackgroundWithoutBlockingTheCaller) {
   SpriteLibrary library({}, SpriteLibrary::Loading::InBackground);
   EXPECT_EQ(library.animation(2, 1000), nullptr) << "not ready at the first request";
   SpriteAnimation* frog = nullptr;
-  for (int tries = 0; tries < 1000 && frog == nullptr; ++tries) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (frog == nullptr && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     frog = library.animation(2, 1000);
   }
