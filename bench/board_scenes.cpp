@@ -6,23 +6,10 @@
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
 #include "farm/daily_stats.h"
+#include "farm/new_game.h"
 
 namespace growdeck::bench {
 namespace {
-
-GameState newBoard() {
-  GameState state;
-  forEachSlot([&](const KeySlot& slot, int row, double col) {
-    Cell cell;
-    cell.keyCode = std::string(slot.keyCode);
-    cell.label = std::string(slot.label);
-    cell.row = row;
-    cell.col = col;
-    cell.width = slot.width;
-    state.cells[cell.keyCode] = cell;
-  });
-  return state;
-}
 
 bool isSpacer(const std::string& key) { return key.rfind(kSpacerPrefix, 0) == 0; }
 
@@ -36,7 +23,7 @@ std::vector<std::string> realKeys(const GameState& state) {
 }  // namespace
 
 GameState worstCaseGame() {
-  GameState state = newBoard();
+  GameState state = createDefaultGameState();
   const auto crops = cropCatalogue();
   std::size_t index = 0;
   for (auto& [key, cell] : state.cells) {
@@ -52,7 +39,7 @@ GameState worstCaseGame() {
 }
 
 GameState typicalGame(Millis now) {
-  GameState state = newBoard();
+  GameState state = createDefaultGameState();
   const auto crops = cropCatalogue();
   std::size_t index = 0;
   for (auto& [key, cell] : state.cells) {

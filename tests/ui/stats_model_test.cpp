@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "farm/board_layout.h"
+#include "farm/new_game.h"
 
 namespace growdeck {
 namespace {
@@ -10,24 +11,10 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::year_month_day;
 
-GameState boardGame() {
-  GameState state;
-  forEachSlot([&](const KeySlot& slot, int row, double col) {
-    Cell cell;
-    cell.keyCode = std::string(slot.keyCode);
-    cell.label = std::string(slot.label);
-    cell.row = row;
-    cell.col = col;
-    cell.width = slot.width;
-    state.cells[cell.keyCode] = cell;
-  });
-  return state;
-}
-
 constexpr year_month_day kFriday{2025y / 3 / 7};
 
 TEST(StatsTotals, KeystrokesCountEveryIdIncludingSpacersAndUnknownKeys) {
-  GameState state = boardGame();
+  GameState state = createDefaultGameState();
   state.totalKeyPresses["KeyA"] = 1500;
   state.totalKeyPresses["_gap_l"] = 3;
   state.totalKeyPresses["MediaPlay"] = 20;
@@ -39,7 +26,7 @@ TEST(StatsTotals, KeystrokesCountEveryIdIncludingSpacersAndUnknownKeys) {
 }
 
 TEST(StatsCollection, DiscoveredIgnoresUnknownIdsAndZeroCounts) {
-  GameState state = boardGame();
+  GameState state = createDefaultGameState();
   EXPECT_EQ(discoveredCount(state), 0);
   state.harvestsByCrop["apple"] = 3;
   state.harvestsByCrop["fox"] = 1;
@@ -84,7 +71,7 @@ TEST(StatsHighlights, TiesGoToCatalogueOrder) {
       {{{"green_apple", 1}}, "green_apple", 1, "green_apple", 1},
   };
   for (const Case& c : cases) {
-    GameState state = boardGame();
+    GameState state = createDefaultGameState();
     for (const auto& [id, count] : c.harvests) state.harvestsByCrop[id] = count;
     SCOPED_TRACE(c.rarest);
     const auto rarest = rarestFind(state);
@@ -95,7 +82,7 @@ TEST(StatsHighlights, TiesGoToCatalogueOrder) {
     EXPECT_EQ(most->crop->id, c.most);
     EXPECT_EQ(most->count, c.mostCount);
   }
-  GameState onlyUnknown = boardGame();
+  GameState onlyUnknown = createDefaultGameState();
   onlyUnknown.harvestsByCrop["durian"] = 3;
   EXPECT_FALSE(rarestFind(onlyUnknown));
   EXPECT_FALSE(mostHarvested(onlyUnknown));
@@ -108,7 +95,7 @@ TEST(StatsHighlights, NamesAreCapitalised) {
 }
 
 TEST(StatsKeyList, SortsByCountKeepingMapOrderForTiesAndLeavesSpacersOut) {
-  GameState state = boardGame();
+  GameState state = createDefaultGameState();
   state.totalKeyPresses["KeyB"] = 5;
   state.totalKeyPresses["_gap_r"] = 99;
   state.totalKeyPresses["KeyA"] = 9;
@@ -122,7 +109,7 @@ TEST(StatsKeyList, SortsByCountKeepingMapOrderForTiesAndLeavesSpacersOut) {
   EXPECT_EQ(list, expected);
   EXPECT_EQ(topCount(list), 9);
   EXPECT_EQ(topCount({}), 1);
-  EXPECT_TRUE(keyList(boardGame()).empty());
+  EXPECT_TRUE(keyList(createDefaultGameState()).empty());
 }
 
 TEST(StatsKeyList, BarBlocksAndColours) {

@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 
 #include "farm/board_layout.h"
+#include "farm/new_game.h"
 #include "shell/window_operations.h"
 #include "ui/stats_widgets.h"
 #include "stats_test_support.h"
@@ -32,22 +33,8 @@ class RecordingWindow : public WindowOperations {
   int moves = 0, resizes = 0, maximizeToggles = 0;
 };
 
-GameState boardGame() {
-  GameState state;
-  forEachSlot([&](const KeySlot& slot, int row, double col) {
-    Cell cell;
-    cell.keyCode = std::string(slot.keyCode);
-    cell.label = std::string(slot.label);
-    cell.row = row;
-    cell.col = col;
-    cell.width = slot.width;
-    state.cells[cell.keyCode] = cell;
-  });
-  return state;
-}
-
 GameState playedGame() {
-  GameState state = boardGame();
+  GameState state = createDefaultGameState();
   const std::pair<const char*, std::int64_t> presses[] = {
       {"KeyE", 2210}, {"Space", 3120}, {"KeyA", 1500}, {"KeyT", 1320}, {"KeyO", 1190}, {"Return", 402},
       {"ShiftLeft", 388}, {"Num1", 51}, {"_gap_l", 4}, {"MediaPlay", 12}, {"KeyQ", 31}, {"KeyZ", 12}};
@@ -69,7 +56,7 @@ class StatsPanelTest : public testing::Test {
  protected:
   StatsPanelTest() {
     panel.resize(800, 600);
-    panel.setGameState(boardGame());
+    panel.setGameState(createDefaultGameState());
   }
 
   template <class T>

@@ -9,24 +9,10 @@
 #include "farm/animations.h"
 #include "farm/board_layout.h"
 #include "farm/game_state.h"
+#include "farm/new_game.h"
 #include "view/farm_frame.h"
 
 namespace growdeck::testing_support {
-
-// A new game's cells, in layout order.
-inline GameState newGame() {
-  GameState state;
-  forEachSlot([&](const KeySlot& slot, int row, double col) {
-    Cell cell;
-    cell.keyCode = std::string(slot.keyCode);
-    cell.label = std::string(slot.label);
-    cell.row = row;
-    cell.col = col;
-    cell.width = slot.width;
-    state.cells[cell.keyCode] = cell;
-  });
-  return state;
-}
 
 // Clocks the test moves by hand, so every frame is exact.
 struct ManualClocks {

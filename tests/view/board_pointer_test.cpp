@@ -30,7 +30,7 @@ class BoardPointerTest : public ::testing::Test {
   QPointF centreOf(const std::string& key) { return centroid(prismOf(frame, key).top); }
 
   ManualClocks clocks;
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
   Animations animations;
   FarmFrame frame;
   std::vector<std::string> calls;
@@ -171,7 +171,7 @@ class BoardWidgetTest : public ::testing::Test {
   }
 
   ManualClocks clocks;
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
   Animations animations;
   QWidget window;
   std::vector<std::string> calls;

@@ -107,7 +107,7 @@ class CharactersOnBoard : public ::testing::Test {
   }
 
   ManualClocks clocks;
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
   Animations animations;
   ScriptedRandom random;
   FarmFrame frame;
@@ -180,7 +180,7 @@ TEST_F(CharactersOnBoard, TheFlipCarriesThemAlong) {
 
 TEST(BoardWidgetCharacters, TheBoardsOwnFramesBringTheFirstCharacter) {
   ManualClocks clocks;
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
   Animations animations;
   BoardWidget board(clocks.clocks(), {});
   board.setGameState(&state);

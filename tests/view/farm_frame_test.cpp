@@ -22,7 +22,7 @@ class FarmFrameTest : public ::testing::Test {
   Cell& cell(const std::string& key) { return state.cells[key]; }
 
   ManualClocks clocks;
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
   Animations animations;
   FarmFrame frame;
 };

@@ -92,7 +92,7 @@ class HeatmapFrameTest : public ::testing::Test {
 
   ManualClocks clocks;
   FarmFrame frame{clocks.clocks()};
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
 };
 
 TEST_F(HeatmapFrameTest, NewGameIsGreySixPixelBlocksWithLightLabelsAndNoCounts) {

@@ -58,7 +58,7 @@ class PlotRestCacheTest : public ::testing::TestWithParam<Placement> {};
 // copies) as well as the first (which fills the cache).
 TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
   const Placement at = GetParam();
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
   const Stage stages[] = {Stage::Empty, Stage::Watering, Stage::Sprout, Stage::Tree, Stage::Fruit, Stage::Fallow,
                           Stage::Overworked};
   std::size_t i = 0;
@@ -98,7 +98,7 @@ TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
 // anew rather than copied from the old bitmap.
 TEST_P(PlotRestCacheTest, ChangedPlotIsDrawnAgain) {
   const Placement at = GetParam();
-  GameState state = newGame();
+  GameState state = createDefaultGameState();
   ManualClocks clocks;
   Animations animations;
   FarmFrame cached(clocks.clocks());
