@@ -13,6 +13,7 @@
 #include "host/icons.h"
 #include "host/quit_signals.h"
 #include "host/setup.h"
+#include "host/wayland_session.h"
 #include "host/x11_threads.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
@@ -39,6 +40,8 @@ struct KeyPressGate {
 }  // namespace
 
 int run(const UiFactory& createUi) {
+  // Before anything of Qt or Xlib: on a Wayland session the window goes through XWayland.
+  chooseQtPlatform();
   init_x11_threads();
 
   static int argc = 1;

@@ -1,10 +1,14 @@
 #include "host/setup.h"
 
+#include <iostream>
+
 #include <QPointer>
 #include <QTimer>
 
+#include "capture/key_listener.h"
 #include "host/host_app.h"
 #include "host/tray.h"
+#include "host/wayland_session.h"
 #include "host/window_toggles.h"
 #include "shell/main_window.h"
 
@@ -24,7 +28,9 @@ std::optional<std::string> setup_app(HostApp& app) {
 
   std::string error;
   app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error);
-  if (!app.shortcut) return error;
+  const auto outcome = shortcutOutcome(app.shortcut != nullptr, isWaylandSession());
+  if (outcome.fatal) return error;
+  if (outcome.focusOnly) std::cerr << kShortcutFocusOnlyNote << std::endl;
   return std::nullopt;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace growdeck {
+
+// The Qt platform plugin to force before Qt starts, or nothing to leave Qt's choice alone.
+// On a Wayland session the window runs through XWayland ("xcb"): the tray, the always-on-top
+// flag and the global shortcut are X11 mechanisms. A QT_QPA_PLATFORM the user set wins.
+// Arguments are the raw environment values (null when unset).
+std::optional<std::string_view> forcedQtPlatform(const char* waylandDisplay, const char* sessionType,
+                                                 const char* qtPlatform);
+
+// Sets QT_QPA_PLATFORM from forcedQtPlatform and the process environment. Call before the
+// QApplication exists.
+void chooseQtPlatform();
+
+// What start-up does with the toggle shortcut's registration.
+struct ShortcutOutcome {
+  bool fatal = false;       // start-up stops with the registration error
+  bool focusOnly = false;   // say once that the shortcut works only while the window has focus
+};
+
+// Through XWayland a grabbed key fires only while an X window has focus, so on a Wayland
+// session the shortcut is a convenience: a refused grab does not stop the program, and the
+// user is told once what to expect. On X11 a refused grab stops start-up as before.
+ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession);
+
+inline constexpr std::string_view kShortcutFocusOnlyNote =
+    "The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.";
+
+}  // namespace growdeck
