@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "capture/key_listener.h"
 #include "shell/message_bridge.h"
 #include "shell/window_operations.h"
 
@@ -69,6 +70,22 @@ constexpr int kCardContentWidth = 360;
 constexpr int kCardPadding = 40;
 
 }  // namespace
+
+KeyBackend currentKeyBackend() { return isWaylandSession() ? KeyBackend::Evdev : KeyBackend::X11; }
+
+PermissionTexts permissionTexts(KeyBackend backend) {
+  if (backend == KeyBackend::Evdev) {
+    return {QStringLiteral(
+                "<div style=\"line-height: 170%;\">Growdeck needs <b style=\"color: #bbb;\">read access to the "
+                "keyboard devices</b> (/dev/input/event*). Join the <b style=\"color: #bbb;\">input</b> group "
+                "(<span style=\"white-space: nowrap;\">sudo usermod -aG input $USER</span>) or add a udev rule, "
+                "then log in again. Growdeck only counts keys and stores the counts, never what you type.</div>"),
+            QStringLiteral("Open Help")};
+  }
+  return {QStringLiteral("<div style=\"line-height: 170%;\">Growdeck needs <b style=\"color: #bbb;\">Accessibility</b>"
+                         " permission to detect keystrokes and grow your farm.</div>"),
+          QStringLiteral("Open System Settings")};
+}
 
 double hintPulseOpacity(double phaseMs) {
   double t = std::fmod(phaseMs, kHintPulseMs) / kHintPulseMs;
@@ -150,11 +167,15 @@ void PermissionButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& window, QWidget* parent)
+    : PermissionScreen(bridge, window, currentKeyBackend(), parent) {}
+
+PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& window, KeyBackend backend,
+                                   QWidget* parent)
     : QWidget(parent), bridge_(bridge), window_(window) {
   setObjectName(QStringLiteral("permission-screen"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(createCard(), 0, Qt::AlignCenter);
+  layout->addWidget(createCard(backend), 0, Qt::AlignCenter);
 
   pulse_ = new QVariantAnimation(this);
   pulse_->setObjectName(QStringLiteral("hint-pulse"));
@@ -169,7 +190,8 @@ PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& wind
 
 PermissionScreen::~PermissionScreen() = default;
 
-QWidget* PermissionScreen::createCard() {
+QWidget* PermissionScreen::createCard(KeyBackend backend) {
+  const PermissionTexts texts = permissionTexts(backend);
   card_ = new Card;
   card_->setObjectName(QStringLiteral("permission-card"));
   card_->setMaximumWidth(kCardContentWidth + 2 * kCardPadding);
@@ -190,17 +212,15 @@ QWidget* PermissionScreen::createCard() {
                              QStringLiteral("#fff")));
   stack->addSpacing(12);
 
-  auto* text = makeLabel(
-      QStringLiteral("<div style=\"line-height: 170%;\">Growdeck needs <b style=\"color: #bbb;\">Accessibility</b>"
-                     " permission to detect keystrokes and grow your farm.</div>"),
-      pixelFont(13), QStringLiteral("#999"));
+  auto* text = makeLabel(texts.explanation, pixelFont(13), QStringLiteral("#999"));
+  text->setObjectName(QStringLiteral("permission-text"));
   text->setTextFormat(Qt::RichText);
   text->setWordWrap(true);
   text->setFixedWidth(kCardContentWidth);
   stack->addWidget(text, 0, Qt::AlignHCenter);
   stack->addSpacing(28);
 
-  button_ = new PermissionButton(QStringLiteral("Open System Settings"));
+  button_ = new PermissionButton(texts.button);
   connect(button_, &QPushButton::clicked, this, [this] {
     // The answer tells nothing useful: the screen goes once the permission check says yes.
     bridge_.invoke("request_accessibility", nlohmann::json::object(), [](const MessageBridge::Answer&) {});

@@ -21,6 +21,21 @@ double hintPulseOpacity(double phaseMs);
 inline constexpr int kHintPulseMs = 2000;
 inline constexpr int kButtonBlendMs = 150;
 
+// How the key listener reaches the keys, which decides what the card asks the user for.
+// Through the X server nothing is granted by the user beyond the server's own extension;
+// through the kernel's input devices the user has to be allowed to read them.
+enum class KeyBackend { X11, Evdev };
+
+// The backend the key listener picks in this session (evdev on a Wayland session).
+KeyBackend currentKeyBackend();
+
+// The sentence under the heading (rich text) and the button's label for a backend.
+struct PermissionTexts {
+  QString explanation;
+  QString button;
+};
+PermissionTexts permissionTexts(KeyBackend backend);
+
 // The green button of the permission card; its background blends to the hover and pressed
 // colours instead of jumping.
 class PermissionButton : public QPushButton {
@@ -53,13 +68,14 @@ class PermissionButton : public QPushButton {
 };
 
 // Fills the window while the program may not see keys: explains why, offers the button that
-// asks the host to open the system's accessibility settings, and shows that it is waiting.
+// asks the host to open the system's settings or the help page on keyboard access, and shows that it is waiting.
 // Its background outside the card moves the window; a double click there toggles maximised.
 class PermissionScreen : public QWidget {
   Q_OBJECT
 
  public:
   PermissionScreen(MessageBridge& bridge, WindowOperations& window, QWidget* parent = nullptr);
+  PermissionScreen(MessageBridge& bridge, WindowOperations& window, KeyBackend backend, QWidget* parent = nullptr);
   ~PermissionScreen() override;
 
   PermissionButton* button() const { return button_; }
@@ -75,7 +91,7 @@ class PermissionScreen : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  QWidget* createCard();
+  QWidget* createCard(KeyBackend backend);
 
   MessageBridge& bridge_;
   WindowOperations& window_;

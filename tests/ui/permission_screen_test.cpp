@@ -64,7 +64,7 @@ class PermissionScreenTest : public testing::Test {
   MessageBridge bridge;
   RecordingWindow window;
   int requests = 0;
-  PermissionScreen screen{bridge, window};
+  PermissionScreen screen{bridge, window, KeyBackend::X11};
 };
 
 TEST_F(PermissionScreenTest, EveryClickOnTheButtonAsksForTheSettingsAgain) {
@@ -135,6 +135,71 @@ TEST_F(PermissionScreenTest, BackgroundMovesAndDoubleClickTogglesMaximisedButThe
   QTest::mouseRelease(screen.card(), Qt::LeftButton, {}, QPoint(45, 5));
   EXPECT_EQ(window.maximizeToggles, 1);
   EXPECT_EQ(window.moves, 1);
+}
+
+}  // namespace
+}  // namespace growdeck
+
+namespace growdeck {
+namespace {
+
+QString cardText(const PermissionScreen& screen) {
+  const auto* label = screen.findChild<QLabel*>(QStringLiteral("permission-text"));
+  return label ? label->text() : QString();
+}
+
+TEST(PermissionTexts, EachBackendAsksForWhatItNeeds) {
+  ensureApplication();
+  struct Case {
+    KeyBackend backend;
+    const char* button;
+    QStringList present;
+    QStringList absent;
+  };
+  const Case cases[] = {
+      {KeyBackend::X11, "Open System Settings", {QStringLiteral("Accessibility")}, {QStringLiteral("/dev/input")}},
+      {KeyBackend::Evdev,
+       "Open Help",
+       {QStringLiteral("/dev/input/event*"), QStringLiteral("<b style=\"color: #bbb;\">input</b> group"),
+        QStringLiteral("sudo usermod -aG input $USER"), QStringLiteral("udev rule"),
+        QStringLiteral("log in again"), QStringLiteral("never what you type")},
+       {QStringLiteral("Accessibility"), QStringLiteral("System Settings")}},
+  };
+  for (const auto& c : cases) {
+    MessageBridge bridge;
+    RecordingWindow window;
+    PermissionScreen screen{bridge, window, c.backend};
+    const QString text = cardText(screen);
+    EXPECT_EQ(screen.button()->text(), QString::fromUtf8(c.button));
+    EXPECT_EQ(text, permissionTexts(c.backend).explanation);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<div style=\"line-height: 170%;\">Growdeck needs <b")));
+    for (const auto& part : c.present) EXPECT_TRUE(text.contains(part)) << part.toStdString();
+    for (const auto& part : c.absent) EXPECT_FALSE(text.contains(part)) << part.toStdString();
+    // The heading and the waiting hint stay whatever the backend.
+    QStringList labels;
+    for (const QLabel* label : screen.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Keyboard Access")));
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("Waiting for permission\u2026")));
+  }
+}
+
+TEST(PermissionTexts, EvdevButtonOpensTheHelpThroughTheSameRequest) {
+  ensureApplication();
+  MessageBridge bridge;
+  RecordingWindow window;
+  int requests = 0;
+  bridge.registerCommand("request_accessibility", [&](const nlohmann::json&) {
+    ++requests;
+    return nlohmann::json();
+  });
+  PermissionScreen screen{bridge, window, KeyBackend::Evdev};
+  screen.resize(672, 420);
+  screen.show();
+  QTest::mouseClick(screen.button(), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return requests == 1; }, 2000));
+  // The longer explanation still fits the card's width.
+  EXPECT_LE(screen.card()->width(), 360 + 2 * 40);
+  EXPECT_TRUE(screen.grab().toImage().save(QDir::current().filePath(QStringLiteral("permission_screen_evdev.png"))));
 }
 
 }  // namespace
