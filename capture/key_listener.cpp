@@ -83,15 +83,6 @@ void KeyListener::setState(State state) {
   stateChanged_.notify_all();
 }
 
-bool isWaylandSession(const char* waylandDisplay, const char* sessionType) {
-  if (waylandDisplay && *waylandDisplay) return true;
-  return sessionType && std::string_view(sessionType) == "wayland";
-}
-
-bool isWaylandSession() {
-  return isWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
-}
-
 void start_key_listener(EmitKeyPress emitKeyPress) {
   auto listener = isWaylandSession() ? startEvdevKeyListener(std::move(emitKeyPress))
                                      : startX11KeyListener(std::move(emitKeyPress));

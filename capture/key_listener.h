@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "capture/key_queue.h"
+#include "shell/desktop_session.h"
 
 namespace growdeck {
 
@@ -22,10 +23,6 @@ using EmitKeyPress = std::function<void(std::string_view keyId)>;
 // line on standard error says why and no key press is ever reported. It runs until the
 // process ends; call it once (the host guards this).
 void start_key_listener(EmitKeyPress emitKeyPress);
-
-// True on a Wayland session: WAYLAND_DISPLAY is set, or XDG_SESSION_TYPE is "wayland".
-bool isWaylandSession(const char* waylandDisplay, const char* sessionType);
-bool isWaylandSession();
 
 class KeyListener;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "capture/key_listener.h"
+#include "shell/desktop_session.h"
 
 namespace growdeck {
 

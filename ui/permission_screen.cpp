@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "capture/key_listener.h"
+#include "shell/desktop_session.h"
 #include "shell/message_bridge.h"
 #include "shell/window_operations.h"
 
