@@ -24,10 +24,7 @@ plot_on_screen() {
 e2e_desktop_up
 e2e_start_growdeck first
 e2e_wait_window
-e2e_spawn xterm -geometry 80x12+40+560 -title e2e-xterm
-e2e_wait_for 100 xdotool search --onlyvisible --name '^e2e-xterm$' || e2e_fail "xterm did not appear"
-term=$(xdotool search --onlyvisible --name '^e2e-xterm$' | head -n1)
-xdotool windowactivate --sync "$term"
+e2e_focus_xterm 80x12+40+560
 sleep 1.5
 
 # KeyA ripens after 5 + 12 + 23 + 38 = 78 presses. Thirty presses of one key within five
@@ -55,8 +52,7 @@ sleep 1
 e2e_screenshot board-after-harvest
 
 kill -TERM "$(e2e_growdeck_pid)"
-status=$(e2e_wait_exit first)
-[ "$status" = 0 ] || e2e_fail "SIGTERM ended the program with status $status"
+e2e_expect_clean_exit first "SIGTERM"
 store=$(e2e_store)
 [ -s "$store" ] || e2e_fail "no store file at $store"
 jq -e '.gameState.totalKeyPresses.KeyA == 78' "$store" >/dev/null ||

@@ -156,6 +156,21 @@ e2e_wait_exit() {
   cat "$E2E_TMP/$name.status"
 }
 
+# Fails unless the run named $1 ends with status 0; $2 names what ended it.
+e2e_expect_clean_exit() {
+  local status
+  status=$(e2e_wait_exit "$1")
+  [ "$status" = 0 ] || e2e_fail "$2 ended the program with status $status"
+}
+
+# Opens an xterm with the geometry $1 and gives it the keyboard focus, so that typed keys go
+# to another program than Growdeck.
+e2e_focus_xterm() {
+  e2e_spawn xterm -geometry "$1" -title e2e-xterm
+  e2e_wait_for 100 xdotool search --onlyvisible --name '^e2e-xterm$' || e2e_fail "xterm did not appear"
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^e2e-xterm$' | head -n1)"
+}
+
 e2e_store() {
   echo "$XDG_DATA_HOME/com.quillmoss.growdeck/store.json"
 }

@@ -12,11 +12,7 @@ source "$(dirname "$0")/desktop.sh"
 scenario_keys() {
   e2e_start_growdeck first
   e2e_wait_window
-  e2e_spawn xterm -geometry 80x20+40+500 -title e2e-xterm
-  e2e_wait_for 100 xdotool search --onlyvisible --name '^e2e-xterm$' || e2e_fail "xterm did not appear"
-  local term
-  term=$(xdotool search --onlyvisible --name '^e2e-xterm$' | head -n1)
-  xdotool windowactivate --sync "$term"
+  e2e_focus_xterm 80x20+40+500
   # The UI asks for the listener once its permission check is answered; give it a moment.
   sleep 1.5
   xdotool type --delay 40 'aaaaa'
@@ -28,9 +24,7 @@ scenario_keys() {
   sleep 1
   e2e_screenshot e2e-keys
   kill -TERM "$(e2e_growdeck_pid)"
-  local status
-  status=$(e2e_wait_exit first)
-  [ "$status" = 0 ] || e2e_fail "SIGTERM ended the program with status $status"
+  e2e_expect_clean_exit first "SIGTERM"
 
   local store
   store=$(e2e_store)
@@ -64,9 +58,7 @@ scenario_shortcut() {
   sleep 0.3
   e2e_expect_map_state IsUnMapped "after releasing Super+Shift+K"
   kill -INT "$(e2e_growdeck_pid)"
-  local status
-  status=$(e2e_wait_exit first)
-  [ "$status" = 0 ] || e2e_fail "SIGINT ended the program with status $status"
+  e2e_expect_clean_exit first "SIGINT"
 }
 
 # The tray icon and its menu: show/hide, stats revealing a hidden window, pin, quit.
@@ -123,9 +115,7 @@ scenario_tray() {
   e2e_screenshot e2e-tray-after-stats
 
   e2e_tray_item 6
-  local status
-  status=$(e2e_wait_exit first)
-  [ "$status" = 0 ] || e2e_fail "\"Quit\" ended the program with status $status"
+  e2e_expect_clean_exit first "\"Quit\""
   [ -s "$(e2e_store)" ] || e2e_fail "\"Quit\" left no saved game"
   if grep -q 'system tray' "$E2E_TMP/first.err"; then e2e_fail "a missing tray was reported although trayer runs"; fi
 }
@@ -137,9 +127,7 @@ scenario_close() {
   e2e_expect_focused "at start"
   sleep 1
   xdotool key alt+F4
-  local status
-  status=$(e2e_wait_exit first)
-  [ "$status" = 0 ] || e2e_fail "a close request ended the program with status $status"
+  e2e_expect_clean_exit first "a close request"
   jq -e '.gameState.cells | length == 62' "$(e2e_store)" >/dev/null || e2e_fail "the close left no whole saved game"
 }
 
@@ -153,9 +141,7 @@ scenario_no_tray() {
   xdotool key super+shift+k
   e2e_expect_map_state IsUnMapped "after Super+Shift+K without a tray"
   kill -TERM "$(e2e_growdeck_pid)"
-  local status
-  status=$(e2e_wait_exit first)
-  [ "$status" = 0 ] || e2e_fail "SIGTERM ended the program with status $status"
+  e2e_expect_clean_exit first "SIGTERM"
 }
 
 # A second instance cannot take the shortcut and stops with the start-up error.

@@ -71,9 +71,7 @@ scenario_stats() {
   expect_stats closed "after a click beside the panel"
 
   e2e_tray_item 6
-  local status
-  status=$(e2e_wait_exit first)
-  [ "$status" = 0 ] || e2e_fail "\"Quit\" ended the program with status $status"
+  e2e_expect_clean_exit first "\"Quit\""
 }
 
 # "Heatmap" turns the plots into columns: grey for keys never pressed, red for the most
@@ -81,9 +79,7 @@ scenario_stats() {
 scenario_heatmap() {
   e2e_start_growdeck first
   e2e_wait_window
-  e2e_spawn xterm -geometry 40x8+20+660 -title e2e-xterm
-  e2e_wait_for 100 xdotool search --onlyvisible --name '^e2e-xterm$' || e2e_fail "xterm did not appear"
-  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^e2e-xterm$' | head -n1)"
+  e2e_focus_xterm 40x8+20+660
   sleep 1.5
   xdotool type --delay 40 'aaaaaaaaaassd'
   sleep 0.5
