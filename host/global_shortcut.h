@@ -21,6 +21,14 @@ class GlobalShortcut {
   // calling (UI) thread. On failure returns the reason, for example when another program
   // holds the combination.
   static std::unique_ptr<GlobalShortcut> registerToggle(Handler onEvent, std::string& error);
+
+  // Asks the desktop's GlobalShortcuts portal on the session bus for the same shortcut. On a
+  // Wayland session the compositor owns the keyboard, and the portal is the only way to a
+  // shortcut that fires whichever window has focus. Returns at once and never blocks on the
+  // portal; onSettled is called once, later, on the calling thread: true when the desktop bound
+  // the shortcut, false when there is no portal, it cannot bind shortcuts or the user refused.
+  // onSettled must not destroy the returned object. Presses and releases then reach onEvent.
+  static std::unique_ptr<GlobalShortcut> requestFromPortal(Handler onEvent, std::function<void(bool bound)> onSettled);
 };
 
 }  // namespace growdeck

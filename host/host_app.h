@@ -53,7 +53,10 @@ struct HostApp {
   TrayMenuItems trayItems;
   std::unique_ptr<QMenu> trayMenu;
   std::unique_ptr<QSystemTrayIcon> trayIcon;
+  // The shortcut through the X server; on a Wayland session it fires only while an X window
+  // has focus, and the desktop's portal route replaces it once the desktop has bound it.
   std::unique_ptr<GlobalShortcut> shortcut;
+  std::unique_ptr<GlobalShortcut> portalShortcut;
   // True while a size nudge after a window move is scheduled or running.
   std::shared_ptr<std::atomic<bool>> moveNudgePending;
   // Ends the event loop with the given status; the UI content is torn down after it returns.

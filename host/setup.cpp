@@ -30,8 +30,21 @@ std::optional<std::string> setup_app(HostApp& app) {
   app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error);
   const auto outcome = shortcutOutcome(app.shortcut != nullptr, isWaylandSession());
   if (outcome.fatal) return error;
-  if (outcome.focusOnly) std::cerr << kShortcutFocusOnlyNote << std::endl;
+  if (outcome.focusOnly) request_portal_shortcut(app, std::cerr);
   return std::nullopt;
+}
+
+void request_portal_shortcut(HostApp& app, std::ostream& notes) {
+  app.portalShortcut = GlobalShortcut::requestFromPortal(
+      [&app](ShortcutState state) { handle_shortcut(app, state); },
+      [&app, &notes](bool bound) {
+        // One route at a time, so that one press never toggles the window twice.
+        if (bound) {
+          app.shortcut.reset();
+        } else {
+          notes << kShortcutFocusOnlyNote << std::endl;
+        }
+      });
 }
 
 void handle_shortcut(HostApp& app, ShortcutState state) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "host/global_shortcut.h"
@@ -20,6 +21,11 @@ inline constexpr int kMoveNudgeDelayMs = 150;
 std::optional<std::string> setup_app(HostApp& app);
 
 void handle_shortcut(HostApp& app, ShortcutState state);
+
+// On a Wayland session: asks the desktop's GlobalShortcuts portal for the toggle shortcut. Once
+// the desktop binds it, it replaces the shortcut through the X server; without a portal, or when
+// the user refuses, that one stays and `notes` is told once that it works only with focus.
+void request_portal_shortcut(HostApp& app, std::ostream& notes);
 
 // Called for every move of the window. Schedules at most one size nudge at a time.
 void handle_window_event(MainWindow& window, const std::shared_ptr<std::atomic<bool>>& moveNudgePending);

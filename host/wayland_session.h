@@ -19,12 +19,14 @@ void chooseQtPlatform();
 // What start-up does with the toggle shortcut's registration.
 struct ShortcutOutcome {
   bool fatal = false;       // start-up stops with the registration error
-  bool focusOnly = false;   // say once that the shortcut works only while the window has focus
+  bool focusOnly = false;   // the grab alone works only while the window has focus: ask the
+                            // desktop's portal, and say so once if it cannot help
 };
 
 // Through XWayland a grabbed key fires only while an X window has focus, so on a Wayland
-// session the shortcut is a convenience: a refused grab does not stop the program, and the
-// user is told once what to expect. On X11 a refused grab stops start-up as before.
+// session the grab is a convenience: a refused grab does not stop the program, the desktop's
+// GlobalShortcuts portal is asked instead, and without it the user is told once what to expect.
+// On X11 a refused grab stops start-up as before.
 ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession);
 
 inline constexpr std::string_view kShortcutFocusOnlyNote =

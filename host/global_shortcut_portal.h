@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace growdeck {
+
+// What the program asks of the desktop's GlobalShortcuts portal for its toggle shortcut.
+inline constexpr std::string_view kPortalShortcutId = "toggle-window";
+inline constexpr std::string_view kPortalShortcutDescription = "Show or hide Growdeck";
+// Super+Shift+K in the freedesktop shortcut syntax: xkbcommon modifier names (Super is LOGO)
+// and the key's keysym on the keyboard's base level. The desktop may let the user pick another.
+inline constexpr std::string_view kPortalShortcutTrigger = "LOGO+SHIFT+k";
+
+// The object path on which the portal answers a request made with `token` as its handle_token
+// by the bus client `uniqueName`: the client's unique name loses its leading colon and its
+// dots become underscores (":1.42" answers on ".../request/1_42/<token>").
+std::string portalRequestPath(std::string_view uniqueName, std::string_view token);
+
+}  // namespace growdeck

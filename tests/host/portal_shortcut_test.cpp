@@ -1,0 +1,372 @@
+// The global shortcut through the desktop's GlobalShortcuts portal, against a fake portal on a
+// session bus of the test's own.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "host/global_shortcut.h"
+#include "host/global_shortcut_portal.h"
+#include "host/host_app.h"
+#include "host/setup.h"
+#include "host/wayland_session.h"
+#include "shell/message_bridge.h"
+#include "test_support.h"
+
+namespace growdeck {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+// A session bus of the test's own: a dbus-daemon listening in a temporary folder, with no
+// service files, so nothing on it starts by activation and the machine's bus is never touched.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    const QString config = folder_.filePath("bus.conf");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig>\n"
+                              "  <type>session</type>\n"
+                              "  <listen>unix:dir=%1</listen>\n"
+                              "  <auth>EXTERNAL</auth>\n"
+                              "  <policy context=\"default\">\n"
+                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                              "    <allow eavesdrop=\"true\"/>\n"
+                              "    <allow own=\"*\"/>\n"
+                              "  </policy>\n"
+                              "</busconfig>\n")
+                   .arg(folder_.path())
+                   .toUtf8());
+    file.close();
+    daemon_.setProgram(QStringLiteral("dbus-daemon"));
+    daemon_.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                          QStringLiteral("--print-address")});
+    daemon_.start();
+    if (!daemon_.waitForStarted()) return;
+    while (!daemon_.canReadLine() && daemon_.waitForReadyRead()) {
+    }
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+  }
+
+  ~PrivateBus() {
+    daemon_.terminate();
+    daemon_.waitForFinished();
+  }
+
+  const QString& address() const { return address_; }
+  QString missingSocket() const { return QStringLiteral("unix:path=") + folder_.filePath("nothing-here"); }
+
+ private:
+  QTemporaryDir folder_;
+  QProcess daemon_;
+  QString address_;
+};
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value.toUtf8());
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      qputenv(name_, old_);
+    } else {
+      qunsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+// The desktop's portal as far as the shortcut uses it. It answers each request on the path the
+// documentation predicts from the handle_token (or, like old portals, on a path of its own),
+// records what it was asked, and sends Activated/Deactivated when told to.
+class FakePortal final : public QDBusVirtualObject {
+ public:
+  struct Behaviour {
+    bool shortcutsInterface = true;
+    uint createCode = 0;
+    uint bindCode = 0;
+    bool honoursToken = true;
+    bool respondsBeforeReply = false;
+    bool sessionAsObjectPath = false;
+  };
+
+  struct Binding {
+    QString session;
+    QString id;
+    QString description;
+    QString trigger;
+  };
+
+  FakePortal(const QString& address, Behaviour behaviour)
+      : behaviour_(behaviour),
+        name_(QStringLiteral("fake-portal-%1").arg(++instances)),
+        bus_(QDBusConnection::connectToBus(address, name_)) {
+    registered = bus_.isConnected() && bus_.registerService(kService) &&
+                 bus_.registerVirtualObject(kPath, this, QDBusConnection::SubPath);
+  }
+
+  ~FakePortal() override {
+    bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+    bus_.unregisterService(kService);
+    bus_.disconnectFromBus(name_);
+  }
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() == kSessionInterface && message.member() == QStringLiteral("Close")) {
+      closed.push_back(message.path());
+      connection.send(message.createReply());
+      return true;
+    }
+    if (message.interface() != kShortcutsInterface || !behaviour_.shortcutsInterface) {
+      connection.send(message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No such interface")));
+      return true;
+    }
+    const QVariantList arguments = message.arguments();
+    if (message.member() == QStringLiteral("CreateSession")) {
+      const auto options = qdbus_cast<QVariantMap>(arguments.at(0));
+      session = kPath + "/session/" + senderElement(message) + "/" +
+                options.value(QStringLiteral("session_handle_token")).toString();
+      const QVariant handle =
+          behaviour_.sessionAsObjectPath ? QVariant::fromValue(QDBusObjectPath(session)) : QVariant(session);
+      answer(message, connection, options, behaviour_.createCode, {{QStringLiteral("session_handle"), handle}});
+      return true;
+    }
+    if (message.member() == QStringLiteral("BindShortcuts")) {
+      const QString boundSession = arguments.at(0).value<QDBusObjectPath>().path();
+      const QDBusArgument shortcuts = arguments.at(1).value<QDBusArgument>();
+      shortcuts.beginArray();
+      while (!shortcuts.atEnd()) {
+        QString id;
+        QVariantMap properties;
+        shortcuts.beginStructure();
+        shortcuts >> id >> properties;
+        shortcuts.endStructure();
+        bindings.push_back({boundSession, id, properties.value(QStringLiteral("description")).toString(),
+                            properties.value(QStringLiteral("preferred_trigger")).toString()});
+      }
+      shortcuts.endArray();
+      answer(message, connection, qdbus_cast<QVariantMap>(arguments.at(3)), behaviour_.bindCode, {});
+      return true;
+    }
+    return false;
+  }
+
+  void sendShortcutSignal(const QString& member, const QString& id, const QString& inSession) {
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, kShortcutsInterface, member);
+    signal << QVariant::fromValue(QDBusObjectPath(inSession)) << id << QVariant::fromValue(quint64(1000))
+           << QVariantMap{};
+    bus_.send(signal);
+  }
+
+  bool registered = false;
+  QString session;
+  std::vector<Binding> bindings;
+  std::vector<QString> closed;
+
+ private:
+  static QString senderElement(const QDBusMessage& message) {
+    return message.service().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
+  }
+
+  void answer(const QDBusMessage& message, const QDBusConnection& connection, const QVariantMap& options, uint code,
+              const QVariantMap& results) {
+    const QString request = behaviour_.honoursToken
+                                ? kPath + "/request/" + senderElement(message) + "/" +
+                                      options.value(QStringLiteral("handle_token")).toString()
+                                : kPath + "/request/legacy/" + QString::number(++requests_);
+    QDBusMessage response = QDBusMessage::createSignal(request, kRequestInterface, QStringLiteral("Response"));
+    response << code << results;
+    const QDBusMessage reply = message.createReply(QVariant::fromValue(QDBusObjectPath(request)));
+    if (behaviour_.respondsBeforeReply) connection.send(response);
+    connection.send(reply);
+    if (!behaviour_.respondsBeforeReply) connection.send(response);
+  }
+
+  static inline int instances = 0;
+  Behaviour behaviour_;
+  int requests_ = 0;
+  QString name_;
+  QDBusConnection bus_;
+};
+
+// A stand-in for the shortcut through the X server, which an offscreen test has no display for.
+class GrabStandIn final : public GlobalShortcut {};
+
+// What the portal shortcut reported: its settled answers and the presses and releases.
+struct Reports {
+  std::vector<bool> settled;
+  std::vector<ShortcutState> events;
+};
+
+std::unique_ptr<GlobalShortcut> requestInto(Reports& reports) {
+  return GlobalShortcut::requestFromPortal([&reports](ShortcutState state) { reports.events.push_back(state); },
+                                           [&reports](bool bound) { reports.settled.push_back(bound); });
+}
+
+class PortalShortcut : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start"; }
+
+  PrivateBus bus;
+  ScopedEnv busAddress{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
+};
+
+TEST(PortalRequestPath, UniqueNameBecomesOnePathElement) {
+  EXPECT_EQ(portalRequestPath(":1.42", "growdeck1"), "/org/freedesktop/portal/desktop/request/1_42/growdeck1");
+  EXPECT_EQ(portalRequestPath(":1.2.3", "t"), "/org/freedesktop/portal/desktop/request/1_2_3/t");
+}
+
+TEST_F(PortalShortcut, BindsTheToggleAndReportsOnlyItsOwnActivations) {
+  struct Case {
+    const char* name;
+    FakePortal::Behaviour behaviour;
+  };
+  const Case cases[] = {
+      {"current portal", {}},
+      {"session handle sent as an object path", {.sessionAsObjectPath = true}},
+      {"old portal answering on a path of its own", {.honoursToken = false}},
+      {"old portal answering before its reply", {.honoursToken = false, .respondsBeforeReply = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePortal portal(bus.address(), c.behaviour);
+    ASSERT_TRUE(portal.registered);
+    Reports reports;
+    auto shortcut = requestInto(reports);
+    ASSERT_TRUE(test::spinUntil([&] { return !reports.settled.empty(); }));
+    EXPECT_EQ(reports.settled, std::vector<bool>{true});
+    ASSERT_EQ(portal.bindings.size(), 1u);
+    EXPECT_EQ(portal.bindings[0].session, portal.session);
+    EXPECT_EQ(portal.bindings[0].id, "toggle-window");
+    EXPECT_EQ(portal.bindings[0].description, "Show or hide Growdeck");
+    EXPECT_EQ(portal.bindings[0].trigger, "LOGO+SHIFT+k");
+
+    // Signals from one sender arrive in order: once the last one is in, the others were seen.
+    portal.sendShortcutSignal("Activated", "some-other-shortcut", portal.session);
+    portal.sendShortcutSignal("Activated", "toggle-window", kPath + "/session/someone_else/s1");
+    portal.sendShortcutSignal("Activated", "toggle-window", portal.session);
+    portal.sendShortcutSignal("Deactivated", "some-other-shortcut", portal.session);
+    portal.sendShortcutSignal("Deactivated", "toggle-window", portal.session);
+    ASSERT_TRUE(test::spinUntil([&] { return reports.events.size() >= 2; }));
+    EXPECT_EQ(reports.events, (std::vector<ShortcutState>{ShortcutState::Pressed, ShortcutState::Released}));
+
+    shortcut.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return !portal.closed.empty(); }));
+    EXPECT_EQ(portal.closed, std::vector<QString>{portal.session});
+    EXPECT_EQ(reports.settled.size(), 1u);
+  }
+}
+
+TEST_F(PortalShortcut, AnswersNotBoundOnceWhenThereIsNoPortalOrItRefuses) {
+  struct Case {
+    const char* name;
+    bool portal;
+    FakePortal::Behaviour behaviour;
+    bool sessionClosed;
+  };
+  const Case cases[] = {
+      {"no portal on the bus", false, {}, false},
+      {"portal without global shortcuts", true, {.shortcutsInterface = false}, false},
+      {"user refused the session", true, {.createCode = 1}, false},
+      {"user refused the shortcut", true, {.bindCode = 1}, true},
+      {"binding ended otherwise", true, {.bindCode = 2}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FakePortal> portal;
+    if (c.portal) {
+      portal = std::make_unique<FakePortal>(bus.address(), c.behaviour);
+      ASSERT_TRUE(portal->registered);
+    }
+    Reports reports;
+    auto shortcut = requestInto(reports);
+    ASSERT_TRUE(test::spinUntil([&] { return !reports.settled.empty(); }));
+    EXPECT_EQ(reports.settled, std::vector<bool>{false});
+    if (!portal) continue;
+    // A session the desktop opened but whose shortcut it refused is closed, not left behind.
+    if (c.sessionClosed) {
+      ASSERT_TRUE(test::spinUntil([&] { return !portal->closed.empty(); }));
+      EXPECT_EQ(portal->closed, std::vector<QString>{portal->session});
+    }
+  }
+}
+
+TEST_F(PortalShortcut, NoBusAtAllIsNoPortal) {
+  ScopedEnv nowhere("DBUS_SESSION_BUS_ADDRESS", bus.missingSocket());
+  Reports reports;
+  auto shortcut = requestInto(reports);
+  // Never answered from inside the request: the caller holds the shortcut first.
+  EXPECT_TRUE(reports.settled.empty());
+  ASSERT_TRUE(test::spinUntil([&] { return !reports.settled.empty(); }));
+  EXPECT_EQ(reports.settled, std::vector<bool>{false});
+}
+
+// The host on a Wayland session: the portal's shortcut replaces the grab through XWayland and
+// toggles the window; without it the grab stays and the user is told once.
+TEST_F(PortalShortcut, HostSaysFocusOnlyOnceUnlessTheDesktopBindsTheShortcut) {
+  struct Case {
+    const char* name;
+    bool portal;
+    FakePortal::Behaviour behaviour;
+    bool bound;
+  };
+  const Case cases[] = {
+      {"portal binds", true, {}, true},
+      {"user refused", true, {.bindCode = 1}, false},
+      {"no portal", false, {}, false},
+  };
+  const std::string note = std::string(kShortcutFocusOnlyNote) + "\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FakePortal> portal;
+    if (c.portal) portal = std::make_unique<FakePortal>(bus.address(), c.behaviour);
+    std::ostringstream notes;
+    MessageBridge bridge;
+    HostApp app(bridge);
+    app.shortcut = std::make_unique<GrabStandIn>();
+    request_portal_shortcut(app, notes);
+    ASSERT_TRUE(test::spinUntil([&] { return !notes.str().empty() || app.shortcut == nullptr; }));
+
+    if (!c.bound) {
+      EXPECT_EQ(notes.str(), note);
+      EXPECT_NE(app.shortcut, nullptr);
+      continue;
+    }
+    EXPECT_EQ(app.shortcut, nullptr);
+    portal->sendShortcutSignal("Activated", "toggle-window", portal->session);
+    portal->sendShortcutSignal("Deactivated", "toggle-window", portal->session);
+    ASSERT_TRUE(test::spinUntil([&] { return !app.state.windowVisible.load(); }));
+    portal->sendShortcutSignal("Activated", "toggle-window", portal->session);
+    ASSERT_TRUE(test::spinUntil([&] { return app.state.windowVisible.load(); }));
+    EXPECT_EQ(notes.str(), "");
+  }
+}
+
+}  // namespace
+}  // namespace growdeck
