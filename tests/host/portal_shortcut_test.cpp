@@ -6,12 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,16 +16,14 @@
 #include "host/setup.h"
 #include "host/wayland_session.h"
 #include "shell/message_bridge.h"
+#include "tests/host/fake_portal.h"
 #include "test_support.h"
 
 namespace growdeck {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+using test::FakePortal;
+using test::kFakePortalPath;
 
 // A session bus of the test's own: a dbus-daemon listening in a temporary folder, with no
 // service files, so nothing on it starts by activation and the machine's bus is never touched.
@@ -100,121 +92,6 @@ class ScopedEnv {
   QByteArray old_;
 };
 
-// The desktop's portal as far as the shortcut uses it. It answers each request on the path the
-// documentation predicts from the handle_token (or, like old portals, on a path of its own),
-// records what it was asked, and sends Activated/Deactivated when told to.
-class FakePortal final : public QDBusVirtualObject {
- public:
-  struct Behaviour {
-    bool shortcutsInterface = true;
-    uint createCode = 0;
-    uint bindCode = 0;
-    bool honoursToken = true;
-    bool respondsBeforeReply = false;
-    bool sessionAsObjectPath = false;
-  };
-
-  struct Binding {
-    QString session;
-    QString id;
-    QString description;
-    QString trigger;
-  };
-
-  FakePortal(const QString& address, Behaviour behaviour)
-      : behaviour_(behaviour),
-        name_(QStringLiteral("fake-portal-%1").arg(++instances)),
-        bus_(QDBusConnection::connectToBus(address, name_)) {
-    registered = bus_.isConnected() && bus_.registerService(kService) &&
-                 bus_.registerVirtualObject(kPath, this, QDBusConnection::SubPath);
-  }
-
-  ~FakePortal() override {
-    bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
-    bus_.unregisterService(kService);
-    bus_.disconnectFromBus(name_);
-  }
-
-  QString introspect(const QString&) const override { return {}; }
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.interface() == kSessionInterface && message.member() == QStringLiteral("Close")) {
-      closed.push_back(message.path());
-      connection.send(message.createReply());
-      return true;
-    }
-    if (message.interface() != kShortcutsInterface || !behaviour_.shortcutsInterface) {
-      connection.send(message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No such interface")));
-      return true;
-    }
-    const QVariantList arguments = message.arguments();
-    if (message.member() == QStringLiteral("CreateSession")) {
-      const auto options = qdbus_cast<QVariantMap>(arguments.at(0));
-      session = kPath + "/session/" + senderElement(message) + "/" +
-                options.value(QStringLiteral("session_handle_token")).toString();
-      const QVariant handle =
-          behaviour_.sessionAsObjectPath ? QVariant::fromValue(QDBusObjectPath(session)) : QVariant(session);
-      answer(message, connection, options, behaviour_.createCode, {{QStringLiteral("session_handle"), handle}});
-      return true;
-    }
-    if (message.member() == QStringLiteral("BindShortcuts")) {
-      const QString boundSession = arguments.at(0).value<QDBusObjectPath>().path();
-      const QDBusArgument shortcuts = arguments.at(1).value<QDBusArgument>();
-      shortcuts.beginArray();
-      while (!shortcuts.atEnd()) {
-        QString id;
-        QVariantMap properties;
-        shortcuts.beginStructure();
-        shortcuts >> id >> properties;
-        shortcuts.endStructure();
-        bindings.push_back({boundSession, id, properties.value(QStringLiteral("description")).toString(),
-                            properties.value(QStringLiteral("preferred_trigger")).toString()});
-      }
-      shortcuts.endArray();
-      answer(message, connection, qdbus_cast<QVariantMap>(arguments.at(3)), behaviour_.bindCode, {});
-      return true;
-    }
-    return false;
-  }
-
-  void sendShortcutSignal(const QString& member, const QString& id, const QString& inSession) {
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, kShortcutsInterface, member);
-    signal << QVariant::fromValue(QDBusObjectPath(inSession)) << id << QVariant::fromValue(quint64(1000))
-           << QVariantMap{};
-    bus_.send(signal);
-  }
-
-  bool registered = false;
-  QString session;
-  std::vector<Binding> bindings;
-  std::vector<QString> closed;
-
- private:
-  static QString senderElement(const QDBusMessage& message) {
-    return message.service().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
-  }
-
-  void answer(const QDBusMessage& message, const QDBusConnection& connection, const QVariantMap& options, uint code,
-              const QVariantMap& results) {
-    const QString request = behaviour_.honoursToken
-                                ? kPath + "/request/" + senderElement(message) + "/" +
-                                      options.value(QStringLiteral("handle_token")).toString()
-                                : kPath + "/request/legacy/" + QString::number(++requests_);
-    QDBusMessage response = QDBusMessage::createSignal(request, kRequestInterface, QStringLiteral("Response"));
-    response << code << results;
-    const QDBusMessage reply = message.createReply(QVariant::fromValue(QDBusObjectPath(request)));
-    if (behaviour_.respondsBeforeReply) connection.send(response);
-    connection.send(reply);
-    if (!behaviour_.respondsBeforeReply) connection.send(response);
-  }
-
-  static inline int instances = 0;
-  Behaviour behaviour_;
-  int requests_ = 0;
-  QString name_;
-  QDBusConnection bus_;
-};
-
 // A stand-in for the shortcut through the X server, which an offscreen test has no display for.
 class GrabStandIn final : public GlobalShortcut {};
 
@@ -269,7 +146,7 @@ TEST_F(PortalShortcut, BindsTheToggleAndReportsOnlyItsOwnActivations) {
 
     // Signals from one sender arrive in order: once the last one is in, the others were seen.
     portal.sendShortcutSignal("Activated", "some-other-shortcut", portal.session);
-    portal.sendShortcutSignal("Activated", "toggle-window", kPath + "/session/someone_else/s1");
+    portal.sendShortcutSignal("Activated", "toggle-window", kFakePortalPath + "/session/someone_else/s1");
     portal.sendShortcutSignal("Activated", "toggle-window", portal.session);
     portal.sendShortcutSignal("Deactivated", "some-other-shortcut", portal.session);
     portal.sendShortcutSignal("Deactivated", "toggle-window", portal.session);

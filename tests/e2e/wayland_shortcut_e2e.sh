@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# End-to-end tests of the toggle shortcut on a Wayland session (XDG_SESSION_TYPE=wayland; the
+# window runs on the private X desktop as it would through XWayland). A session bus of the
+# test's own carries a fake GlobalShortcuts portal, one that refuses, or none.
+# Usage: wayland_shortcut_e2e.sh <growdeck executable> <fake_portal executable> <folder for screenshots> <scenario>
+set -euo pipefail
+GROWDECK=$(realpath "$1")
+FAKE_PORTAL=$(realpath "$2")
+E2E_OUT=$3
+scenario=$4
+mkdir -p "$E2E_OUT"
+source "$(dirname "$0")/desktop.sh"
+
+NOTE='The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.'
+
+# A session bus with no service files, so nothing on it starts by activation.
+private_bus_up() {
+  mkdir -p "$E2E_TMP/bus"
+  cat >"$E2E_TMP/bus/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$E2E_TMP/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$E2E_TMP/bus/bus.conf" --nofork --print-address=3 \
+    3>"$E2E_TMP/bus/address" >>"$E2E_TMP/desktop.log" 2>&1 &
+  E2E_PIDS="$! $E2E_PIDS"
+  e2e_wait_for 100 test -s "$E2E_TMP/bus/address" || e2e_fail "dbus-daemon did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus/address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# The fake portal reads its commands from a pipe the test holds open on descriptor 7.
+fake_portal_up() {
+  mkfifo "$E2E_TMP/portal.in"
+  "$FAKE_PORTAL" "$@" <"$E2E_TMP/portal.in" >"$E2E_TMP/portal.out" 2>>"$E2E_TMP/desktop.log" &
+  E2E_PIDS="$! $E2E_PIDS"
+  exec 7>"$E2E_TMP/portal.in"
+  e2e_wait_for 100 grep -q '^ready$' "$E2E_TMP/portal.out" || e2e_fail "the fake portal did not start"
+}
+
+notes_said() {
+  grep -cxF "$NOTE" "$E2E_TMP/first.err" || true
+}
+
+# The desktop binds the shortcut: the portal's activations toggle the window, the grab through
+# the X server is gone (one press never toggles twice), and nothing is said about focus.
+scenario_portal() {
+  private_bus_up
+  fake_portal_up
+  export XDG_SESSION_TYPE=wayland
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_wait_for 100 grep -q '^bind ' "$E2E_TMP/portal.out" ||
+    e2e_fail "no shortcut was bound; the portal said: $(cat "$E2E_TMP/portal.out")"
+  grep -qE '^bind /org/freedesktop/portal/desktop/session/[^ ]+ toggle-window LOGO\+SHIFT\+k$' "$E2E_TMP/portal.out" ||
+    e2e_fail "unexpected binding: $(grep '^bind ' "$E2E_TMP/portal.out")"
+  echo "portal: $(grep '^bind ' "$E2E_TMP/portal.out")"
+
+  echo press >&7
+  e2e_expect_map_state IsUnMapped "after the portal's first activation"
+  e2e_screenshot e2e-wayland-portal-hidden
+  echo press >&7
+  e2e_expect_map_state IsViewable "after the portal's second activation"
+  e2e_expect_focused "after the portal's second activation"
+  e2e_screenshot e2e-wayland-portal-shown
+
+  xdotool key super+shift+k
+  sleep 0.5
+  e2e_expect_map_state IsViewable "after Super+Shift+K through the X server"
+
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM"
+  e2e_wait_for 50 grep -q '^closed /org/freedesktop/portal/desktop/session/' "$E2E_TMP/portal.out" ||
+    e2e_fail "the portal session was not closed; the portal said: $(cat "$E2E_TMP/portal.out")"
+  [ "$(notes_said)" = 0 ] || e2e_fail "the focus-only note was printed though the portal bound the shortcut"
+}
+
+# No portal, or the user refused: the program starts all the same, says once that the shortcut
+# works only with focus, and the grab through the X server still toggles the window.
+scenario_fallback() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_wait_for 100 sh -c "grep -qxF '$NOTE' '$E2E_TMP/first.err'" ||
+    e2e_fail "no focus-only note; stderr: $(cat "$E2E_TMP/first.err")"
+  [ ! -s "$E2E_TMP/first.status" ] || e2e_fail "the program ended: $(cat "$E2E_TMP/first.err")"
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "after Super+Shift+K"
+  xdotool key super+shift+k
+  e2e_expect_map_state IsViewable "after the second Super+Shift+K"
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM"
+  [ "$(notes_said)" = 1 ] || e2e_fail "the note was said $(notes_said) times; stderr: $(cat "$E2E_TMP/first.err")"
+}
+
+scenario_no_portal() {
+  private_bus_up
+  export XDG_SESSION_TYPE=wayland
+  scenario_fallback
+}
+
+scenario_refused() {
+  private_bus_up
+  fake_portal_up refuse
+  export XDG_SESSION_TYPE=wayland
+  scenario_fallback
+  grep -q '^bind ' "$E2E_TMP/portal.out" || e2e_fail "the portal was never asked to bind the shortcut"
+}
+
+e2e_desktop_up
+"scenario_$scenario"
+echo "PASS: $scenario"
