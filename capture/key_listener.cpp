@@ -20,6 +20,15 @@ namespace {
   std::_Exit(EXIT_FAILURE);
 }
 
+// One write of the whole line so that it never interleaves with other output.
+void writeLine(std::string_view prefix, std::string_view reason) {
+  std::string line(prefix);
+  line.append(reason);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void KeySourceContext::push(std::string_view keyId) { listener_.queue_.push(keyId); }
@@ -29,13 +38,17 @@ int KeySourceContext::stopFd() const { return listener_.stopPipe_[0]; }
 void KeySourceContext::listening() { listener_.setState(KeyListener::State::Listening); }
 
 void KeySourceContext::failed(std::string_view reason) {
-  // One write of the whole line so that it never interleaves with other output.
-  std::string line = "Failed to start key listener: ";
-  line.append(reason);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  writeLine("Failed to start key listener: ", reason);
   listener_.setState(KeyListener::State::Failed);
+}
+
+void KeySourceContext::stopped(std::string_view reason) {
+  writeLine("Key listener stopped: ", reason);
+  listener_.setState(KeyListener::State::Stopped);
+}
+
+void KeySourceContext::ignored(std::string_view reason) {
+  if (!listener_.ignoredOnce_.exchange(true)) writeLine("Key listener ignored an error: ", reason);
 }
 
 KeyListener::KeyListener(KeySource source, EmitKeyPress emitKeyPress) {
@@ -72,6 +85,12 @@ KeyListener::~KeyListener() {
 KeyListener::State KeyListener::waitForStart(std::chrono::milliseconds timeout) {
   std::unique_lock lock(stateMutex_);
   stateChanged_.wait_for(lock, timeout, [this] { return state_ != State::Starting; });
+  return state_;
+}
+
+KeyListener::State KeyListener::waitForEnd(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(stateMutex_);
+  stateChanged_.wait_for(lock, timeout, [this] { return state_ == State::Failed || state_ == State::Stopped; });
   return state_;
 }
 

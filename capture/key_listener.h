@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -21,7 +22,8 @@ using EmitKeyPress = std::function<void(std::string_view keyId)>;
 // read through evdev on a Wayland session (no Wayland protocol lets a client see other
 // clients' keys) and through the X server otherwise (see X11KeyRoute). If the listener cannot start, one
 // line on standard error says why and no key press is ever reported. It runs until the
-// process ends; call it once (the host guards this).
+// process ends, or until the X server closes its connection, which one line on standard
+// error reports; call it once (the host guards this).
 void start_key_listener(EmitKeyPress emitKeyPress);
 
 class KeyListener;
@@ -36,6 +38,12 @@ class KeySourceContext {
   void listening();
   // Writes "Failed to start key listener: <reason>" on standard error; the source then returns.
   void failed(std::string_view reason);
+  // For a source that was listening and has lost its keyboard for good: writes "Key listener
+  // stopped: <reason>" on standard error; the source then returns.
+  void stopped(std::string_view reason);
+  // Something went wrong that the source can carry on after. Only the first one of the
+  // listener's life is written: "Key listener ignored an error: <reason>".
+  void ignored(std::string_view reason);
 
  private:
   KeyListener& listener_;
@@ -50,7 +58,7 @@ using KeySource = std::function<void(KeySourceContext&)>;
 // joins both threads.
 class KeyListener {
  public:
-  enum class State { Starting, Listening, Failed };
+  enum class State { Starting, Listening, Failed, Stopped };
 
   KeyListener(KeySource source, EmitKeyPress emitKeyPress);
   ~KeyListener();
@@ -59,6 +67,9 @@ class KeyListener {
 
   // Waits until the source is listening or has failed; Starting if that took too long.
   State waitForStart(std::chrono::milliseconds timeout);
+  // Waits until the source has failed or stopped on its own; the state it found when that
+  // took too long.
+  State waitForEnd(std::chrono::milliseconds timeout);
 
  private:
   friend class KeySourceContext;
@@ -69,6 +80,7 @@ class KeyListener {
   std::mutex stateMutex_;
   std::condition_variable stateChanged_;
   State state_ = State::Starting;
+  std::atomic<bool> ignoredOnce_ = false;
   std::thread emitter_;
   std::thread source_;
 };

@@ -8,6 +8,7 @@
 
 #include "capture/key_listener.h"
 #include "capture/linux_key_table.h"
+#include "capture/x11_connection.h"
 #include "capture/x11_input.h"
 
 namespace growdeck {
@@ -39,13 +40,15 @@ Wake waitForInput(Display* display, int stopFd) {
   }
 }
 
+constexpr const char* kConnectionLost = "lost the connection to the X server";
+
 // Raw events reach the root window whatever window has the focus and even during another
 // client's grab. The server's autorepeat happens after them, so a held key shows once.
-void watchRawKeyPresses(Display* display, KeySourceContext& context) {
+void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
+  Display* display = connection.display();
   const auto xiOpcode = xinput22Opcode(display);
   if (!xiOpcode) {
-    XCloseDisplay(display);
-    context.failed("the X server does not offer XInput 2.2");
+    context.failed(connection.lost() ? kConnectionLost : "the X server does not offer XInput 2.2");
     return;
   }
   unsigned char maskBits[XIMaskLen(XI_LASTEVENT)] = {};
@@ -53,7 +56,10 @@ void watchRawKeyPresses(Display* display, KeySourceContext& context) {
   XIEventMask mask{XIAllMasterDevices, sizeof maskBits, maskBits};
   XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
   // The round trip makes sure the selection is in force before anyone is told we listen.
-  XSync(display, False);
+  if (auto refusal = connection.check()) {
+    context.failed(connection.lost() ? *refusal : "the X server refused raw key events: " + *refusal);
+    return;
+  }
   context.listening();
 
   for (;;) {
@@ -68,18 +74,14 @@ void watchRawKeyPresses(Display* display, KeySourceContext& context) {
       }
       XFreeEventData(display, &cookie);
     }
-    switch (waitForInput(display, context.stopFd())) {
-      case Wake::Connection:
-        continue;
-      case Wake::Stop:
-        XCloseDisplay(display);
-        return;
-      case Wake::ConnectionLost:
-        // Any further Xlib call on a dead connection runs the I/O error handler, which ends
-        // the process; the rest of the program finds out on its own.
-        return;
-    }
+    // Reading met the end of the connection: a server that went away over TCP shows this way.
+    if (connection.lost()) break;
+    if (auto error = connection.takeError()) context.ignored(*error);
+    const Wake wake = waitForInput(display, context.stopFd());
+    if (wake == Wake::Stop) return;
+    if (wake == Wake::ConnectionLost) break;
   }
+  context.stopped(kConnectionLost);
 }
 
 bool recordOffered(Display* display) {
@@ -105,67 +107,97 @@ void onRecorded(XPointer closure, XRecordInterceptData* data) {
   XRecordFreeData(data);
 }
 
+// Reads what the server records until the listener is asked to stop. False if the data
+// connection was lost or the server would not record; the reason has been given.
+bool readRecording(X11Connection& data, XRecordContext recording, KeySourceContext& context) {
+  RecordState state{context};
+  // Waits for the server's first answer, which is an error if the server refuses.
+  if (!XRecordEnableContextAsync(data.display(), recording, onRecorded, reinterpret_cast<XPointer>(&state))) {
+    const auto error = data.takeError();
+    context.failed(data.lost() ? kConnectionLost
+                   : error     ? "the X server refused to record key presses: " + *error
+                               : "the X server refused to record key presses");
+    return false;
+  }
+  bool listening = false;
+  const auto connectionLost = [&] {
+    if (listening) {
+      context.stopped(kConnectionLost);
+    } else {
+      context.failed(kConnectionLost);
+    }
+    return false;
+  };
+  for (;;) {
+    XRecordProcessReplies(data.display());
+    if (data.lost()) return connectionLost();
+    if (auto error = data.takeError()) {
+      if (!listening) {
+        context.failed("the X server refused to record key presses: " + *error);
+        return false;
+      }
+      context.ignored(*error);
+    }
+    // The server says when recording has begun; only then are presses sure to be seen.
+    if (state.started && !listening) {
+      listening = true;
+      context.listening();
+    }
+    const Wake wake = waitForInput(data.display(), context.stopFd());
+    if (wake == Wake::Stop) return true;
+    if (wake == Wake::ConnectionLost) return connectionLost();
+  }
+}
+
 // RECORD sees the key events as the server processes them, before any client gets them and
 // whatever window has the focus or holds a grab; that includes the presses the server's
-// autorepeat generates while a key is held. It only observes.
-void watchRecordedKeyPresses(Display* control, KeySourceContext& context) {
-  Display* data = XOpenDisplay(DisplayString(control));
-  if (!data) {
-    XCloseDisplay(control);
+// autorepeat generates while a key is held. It only observes. The recording is set up on one
+// connection and read on a second, which does nothing else.
+void watchRecordedKeyPresses(X11Connection& control, KeySourceContext& context) {
+  X11Connection data(DisplayString(control.display()));
+  if (!data.display()) {
     context.failed("cannot connect to the X server");
     return;
   }
   XRecordRange* range = XRecordAllocRange();
+  if (!range) {
+    context.failed("out of memory");
+    return;
+  }
   range->device_events.first = KeyPress;
   range->device_events.last = KeyPress;
   XRecordClientSpec clients = XRecordAllClients;
-  const XRecordContext recording = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
+  const XRecordContext recording = XRecordCreateContext(control.display(), 0, &clients, 1, &range, 1);
   XFree(range);
-  XSync(control, False);
-
-  RecordState state{context};
-  XRecordEnableContextAsync(data, recording, onRecorded, reinterpret_cast<XPointer>(&state));
-  bool connected = true;
-  while (connected) {
-    XRecordProcessReplies(data);
-    // The server says when recording has begun; only then are presses sure to be seen.
-    if (state.started) {
-      context.listening();
-      state.started = false;
-    }
-    switch (waitForInput(data, context.stopFd())) {
-      case Wake::Connection:
-        continue;
-      case Wake::Stop:
-        connected = false;
-        break;
-      case Wake::ConnectionLost:
-        return;  // see watchRawKeyPresses
-    }
+  if (auto refusal = control.check()) {
+    context.failed(control.lost() ? *refusal : "the X server refused to record key presses: " + *refusal);
+    return;
   }
-  XRecordDisableContext(control, recording);
-  XRecordFreeContext(control, recording);
-  XSync(control, False);
-  XCloseDisplay(data);
-  XCloseDisplay(control);
+  if (readRecording(data, recording, context)) XRecordDisableContext(control.display(), recording);
+  if (control.lost()) return;
+  XRecordFreeContext(control.display(), recording);
+  XSync(control.display(), False);
 }
 
 void watchKeyPresses(X11KeyRoute route, KeySourceContext& context) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
+  X11Connection connection;
+  if (!connection.display()) {
     context.failed("cannot connect to the X server");
     return;
   }
-  if (route == X11KeyRoute::Record && recordOffered(display)) {
-    watchRecordedKeyPresses(display, context);
+  if (route == X11KeyRoute::Record && recordOffered(connection.display())) {
+    watchRecordedKeyPresses(connection, context);
   } else {
-    watchRawKeyPresses(display, context);
+    watchRawKeyPresses(connection, context);
   }
 }
 
 }  // namespace
 
 std::unique_ptr<KeyListener> startX11KeyListener(EmitKeyPress emitKeyPress, X11KeyRoute route) {
+  // Here, on the thread that starts the listener, rather than on the listener's own thread:
+  // the handlers are process-wide, and whoever swaps them for a moment does so on this thread.
+  installX11ErrorHandlers();
   return std::make_unique<KeyListener>(
       [route](KeySourceContext& context) { watchKeyPresses(route, context); },
       std::move(emitKeyPress));

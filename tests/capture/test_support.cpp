@@ -48,7 +48,7 @@ pid_t spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* ac
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(Reach reach) {
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -57,7 +57,7 @@ Xvfb::Xvfb() {
   // Keep the server's chatter out of the test log.
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                "-nolisten", "tcp", "-noreset"},
+                reach == Reach::Tcp ? "-listen" : "-nolisten", "tcp", "-noreset"},
                &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
@@ -70,13 +70,16 @@ Xvfb::Xvfb() {
     number.push_back(c);
   }
   close(fds[0]);
-  if (!number.empty()) display_ = ":" + number;
+  if (!number.empty()) display_ = (reach == Reach::Tcp ? "127.0.0.1:" : ":") + number;
 }
 
-Xvfb::~Xvfb() {
+Xvfb::~Xvfb() { stop(); }
+
+void Xvfb::stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 int run(const std::vector<std::string>& argv) {

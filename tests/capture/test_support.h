@@ -28,12 +28,17 @@ class EmittedKeys {
 // A private Xvfb server on a display number it picks itself.
 class Xvfb {
  public:
-  Xvfb();
+  // Clients reach it through its local socket, or with `Reach::Tcp` over TCP on the loopback
+  // address as a remote client would.
+  enum class Reach { Local, Tcp };
+  explicit Xvfb(Reach reach = Reach::Local);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
-  // ":N", or empty if the server did not come up.
+  // ":N" or "127.0.0.1:N", or empty if the server did not come up.
   const std::string& display() const { return display_; }
+  // Ends the server, as a server that goes away does, and waits until it is gone.
+  void stop();
 
  private:
   int pid_ = -1;
