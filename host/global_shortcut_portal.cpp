@@ -59,6 +59,7 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 // A hung portal answers no call; after this long the fallback takes over. The user's answer to
 // the desktop's own dialog (a Response signal) has no limit: it takes as long as they take.
@@ -97,7 +98,8 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
 
   void start() {
     if (!bus_.isConnected()) {
-      // Still later, never from inside requestFromPortal: the caller holds the object first.
+      // Answered from the event loop, never from inside requestFromPortal: the caller must
+      // hold the object before it hears about it.
       QTimer::singleShot(0, this, [this] { settle(false); });
       return;
     }
@@ -110,6 +112,14 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
                  SLOT(onActivated(QDBusMessage)));
     bus_.connect(QString(), kPortalPath, kShortcutsInterface, QStringLiteral("Deactivated"), this,
                  SLOT(onDeactivated(QDBusMessage)));
+
+    // Without a name the desktop cannot tell the user whose shortcut it is, nor remember the
+    // choice. Only newer portals know the registry, and it must come before any other call;
+    // its answer does not matter, so nobody waits for it.
+    QDBusMessage registration =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRegistryInterface, QStringLiteral("Register"));
+    registration << qstr(kPortalAppId) << QVariantMap{};
+    bus_.send(registration);
 
     const QString token = nextToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,

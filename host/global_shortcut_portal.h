@@ -12,6 +12,9 @@ inline constexpr std::string_view kPortalShortcutDescription = "Show or hide Gro
 // and the key's keysym on the keyboard's base level. The desktop may let the user pick another.
 inline constexpr std::string_view kPortalShortcutTrigger = "LOGO+SHIFT+k";
 
+// Unsandboxed programs name themselves to the portal by the basename of their .desktop entry.
+inline constexpr std::string_view kPortalAppId = "com.quillmoss.growdeck";
+
 // The object path on which the portal answers a request made with `token` as its handle_token
 // by the bus client `uniqueName`: the client's unique name loses its leading colon and its
 // dots become underscores (":1.42" answers on ".../request/1_42/<token>").

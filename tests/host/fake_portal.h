@@ -19,6 +19,7 @@ inline const QString kFakePortalPath = QStringLiteral("/org/freedesktop/portal/d
 inline const QString kFakeShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 inline const QString kFakeRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 inline const QString kFakeSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+inline const QString kFakeRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 // The desktop's portal as far as the shortcut uses it. It answers each request on the path the
 // documentation predicts from the handle_token (or, like old portals, on a path of its own),
@@ -27,6 +28,7 @@ class FakePortal final : public QDBusVirtualObject {
  public:
   struct Behaviour {
     bool shortcutsInterface = true;
+    bool hostRegistry = true;
     uint createCode = 0;
     uint bindCode = 0;
     bool honoursToken = true;
@@ -58,6 +60,13 @@ class FakePortal final : public QDBusVirtualObject {
   QString introspect(const QString&) const override { return {}; }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    calls.push_back(message.member());
+    if (message.interface() == kFakeRegistryInterface && behaviour_.hostRegistry &&
+        message.member() == QStringLiteral("Register")) {
+      appId = message.arguments().value(0).toString();
+      connection.send(message.createReply());
+      return true;
+    }
     if (message.interface() == kFakeSessionInterface && message.member() == QStringLiteral("Close")) {
       closed.push_back(message.path());
       connection.send(message.createReply());
@@ -107,6 +116,8 @@ class FakePortal final : public QDBusVirtualObject {
   }
 
   bool registered = false;
+  std::vector<QString> calls;  // method names, in the order they came
+  QString appId;               // from the host registry
   QString session;
   // Called after each BindShortcuts and Close the fake answered.
   std::function<void()> changed;

@@ -126,6 +126,7 @@ TEST_F(PortalShortcut, BindsTheToggleAndReportsOnlyItsOwnActivations) {
   };
   const Case cases[] = {
       {"current portal", {}},
+      {"portal without the host registry", {.hostRegistry = false}},
       {"session handle sent as an object path", {.sessionAsObjectPath = true}},
       {"old portal answering on a path of its own", {.honoursToken = false}},
       {"old portal answering before its reply", {.honoursToken = false, .respondsBeforeReply = true}},
@@ -138,6 +139,9 @@ TEST_F(PortalShortcut, BindsTheToggleAndReportsOnlyItsOwnActivations) {
     auto shortcut = requestInto(reports);
     ASSERT_TRUE(test::spinUntil([&] { return !reports.settled.empty(); }));
     EXPECT_EQ(reports.settled, std::vector<bool>{true});
+    // The program names itself first; a portal without the registry does not stop it.
+    EXPECT_EQ(portal.calls, (std::vector<QString>{"Register", "CreateSession", "BindShortcuts"}));
+    EXPECT_EQ(portal.appId, c.behaviour.hostRegistry ? "com.quillmoss.growdeck" : "");
     ASSERT_EQ(portal.bindings.size(), 1u);
     EXPECT_EQ(portal.bindings[0].session, portal.session);
     EXPECT_EQ(portal.bindings[0].id, "toggle-window");
