@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "view/canvas_text.h"
+#include "view/device_blit.h"
 
 namespace growdeck {
 namespace {
@@ -148,8 +149,7 @@ void drawEmoji(QPainter& painter, std::string_view emoji, int pixelSize, QPointF
   const double ratio = device ? device->devicePixelRatioF() : 1.0;
   const SizedEmoji& sized = sizedEmoji(emoji, pixelSize, ratio);
   const QPointF anchor = middle ? sized.anchor : sized.baselineAnchor;
-  const QSizeF size(sized.image.width() / ratio, sized.image.height() / ratio);
-  painter.drawImage(QRectF(at - anchor, size), sized.image);
+  drawBitmap(painter, at - anchor, sized.image);
 }
 
 }  // namespace growdeck

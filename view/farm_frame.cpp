@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
 #include "view/canvas_text.h"
+#include "view/device_blit.h"
 #include "view/emoji_bitmaps.h"
 #include "view/heatmap.h"
 #include "view/plot_effects.h"
@@ -233,9 +235,11 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   }
 
   painter.save();
-  // A pulsing box, and the whole board while the perspective turns, change every frame.
+  // While the perspective turns every box moves, so nothing of it is kept; otherwise a plot's
+  // box and label come from bitmaps, drawn scaled while it pulses.
+  const bool steady = restCacheEnabled_ && std::abs(context.flipFactor) == 1;
   const bool pulsing = hitAge < kHitPulseMs;
-  const bool atRest = restCacheEnabled_ && !pulsing && std::abs(context.flipFactor) == 1;
+  const bool atRest = steady && !pulsing;
   const QPointF c = centroid(prism.top);
   const bool pestShown = cell && cell->hasPest && showsPest(stage);
   const bool countdownShown =
@@ -249,12 +253,26 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
     onContext.painter = &on;
     drawKeyLabel(onContext, slot.label, cell, stage, colour, c);
   };
-  if (pulsing) {
+  const auto labelLookNow = [&] { return labelLook(cell, stage, colour, c, context.flipFactor); };
+  const auto labelBoundsNow = [&] { return labelBounds(slot.label, c, context.flipFactor); };
+  const QTransform restingWorld = painter.worldTransform();
+  std::optional<DeviceScale> pulse;
+  std::optional<FaceBitmaps::ScaledScope> pulsedVeils;
+  if (pulsing && steady) {
+    pulse = DeviceScale{painter.deviceTransform().map(c), hitPulseScale(hitAge)};
+    // The box alone: the icon and the label go over the veil.
+    pulsingBoxes_.draw(
+        painter, key, boxLook(prism, colour, cell, stage, false, false), [&] { return boxBounds(prism); },
+        [&](QPainter& bitmap) { drawPrism(bitmap, prism, colour); }, &*pulse);
+    scaleForHitPulse(painter, prism, pulse->factor);
+    pulsedVeils.emplace(FaceBitmaps::shared(), *pulse);
+    veilForHitPulse(painter, prism, hitAge);
+  } else if (pulsing) {
     drawHitPulse(painter, prism, colour, hitAge, kHitPulseMs);
   } else if (atRest) {
     restingBoxes_.draw(
         painter, key, boxLook(prism, colour, cell, stage, stillIcon, labelWithBox),
-        [&] { return labelWithBox ? boxBounds(prism) | labelBounds(slot.label, c, context.flipFactor) : boxBounds(prism); },
+        [&] { return labelWithBox ? boxBounds(prism) | labelBoundsNow() : boxBounds(prism); },
         [&](QPainter& bitmap) {
           drawPrism(bitmap, prism, colour);
           if (stillIcon) drawStageIcon(bitmap, stage, cell, c, now);
@@ -269,13 +287,19 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   if (pestShown) drawPest(painter, c, now);
   if (countdownShown) drawCountdown(painter, *cell, stage, c, now);
   if (!slot.label.empty()) {
-    if (!atRest) {
+    if (pulse) {
+      // The label's resting bitmap, grown with the box.
+      painter.save();
+      painter.setWorldTransform(restingWorld);
+      restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel, &*pulse);
+      painter.restore();
+    } else if (!atRest) {
       drawKeyLabel(context, slot.label, cell, stage, colour, c);
     } else if (!labelWithBox) {
-      restingLabels_.draw(painter, key, labelLook(cell, stage, colour, c, context.flipFactor),
-                          [&] { return labelBounds(slot.label, c, context.flipFactor); }, drawLabel);
+      restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel);
     }
   }
+  pulsedVeils.reset();
   painter.restore();
 
   if (harvestAge < kHarvestBurstMs)
@@ -290,7 +314,7 @@ void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, 
     const Crop* crop = cropsById(*cell->cropId);
     icon = crop ? crop->emoji : kFallbackEmoji;
     const double bob = 5 * std::sin(static_cast<double>(now) / 800);
-    painter.drawImage(QRectF(c.x() - 20, c.y() - 2 - 20 + bob, 40, 40), emojiBitmap(icon, bitmapRatio(painter)));
+    drawBitmap(painter, QPointF(c.x() - 20, c.y() - 2 - 20 + bob), emojiBitmap(icon, bitmapRatio(painter)));
     return;
   }
   icon = stageLook(stage).icon;

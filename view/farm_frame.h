@@ -112,6 +112,7 @@ class FarmFrame {
   bool restCacheEnabled_ = true;
   PlotRestCache restingBoxes_;
   PlotRestCache restingLabels_;
+  PlotRestCache pulsingBoxes_;  // box alone, for the pulse
 };
 
 // The plot routines of the frame, exposed for the rendering tests.

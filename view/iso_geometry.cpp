@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include "farm/board_layout.h"
+#include "view/face_bitmaps.h"
 
 namespace growdeck {
 
@@ -140,6 +141,7 @@ QColor scaleQColor(const QColor& colour, double factor) {
 void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
               bool outline) {
   if (points.empty()) return;
+  if (!outline && colour.alpha() < 255 && FaceBitmaps::shared().fill(painter, points, colour)) return;
   QPainterPath path(points[0]);
   for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
   path.closeSubpath();

@@ -1,6 +1,8 @@
 #include "view/plot_effects.h"
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +11,7 @@
 
 #include "farm/crop_catalogue.h"
 #include "view/canvas_text.h"
+#include "view/device_blit.h"
 #include "view/emoji_bitmaps.h"
 
 namespace growdeck {
@@ -26,23 +29,47 @@ QColor withAlpha(int r, int g, int b, double alpha) {
 
 }  // namespace
 
+namespace {
+
+// Discs of one colour, antialiased, at radii 1, 2, 4 and 8 device pixels; a dot is the
+// smallest of them at least as large, scaled down (never by more than half, so the smoothing
+// still sees the edge). The particles of the effects are a few pixels across and move every
+// frame: copying a small bitmap costs a fraction of rasterising a polygon.
+const QImage& discBitmap(QRgb rgb, int level) {
+  static std::unordered_map<std::uint64_t, QImage> cache;
+  const std::uint64_t key = (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 8) | static_cast<std::uint64_t>(level);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    const double radius = std::ldexp(1.0, level);
+    const int side = static_cast<int>(2 * radius) + 2;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(rgb));
+    painter.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    painter.end();
+    it = cache.emplace(key, std::move(image)).first;
+  }
+  return it->second;
+}
+
+}  // namespace
+
 void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour) {
-  if (radius <= 0) return;
-  // The dots are a few pixels across: a 16-sided polygon looks the same and costs far less than
-  // the curves of an ellipse.
-  static const std::array<QPointF, 16> unit = [] {
-    std::array<QPointF, 16> points;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-      const double a = 2 * kPi * static_cast<double>(k) / static_cast<double>(points.size());
-      points[k] = {std::cos(a), std::sin(a)};
-    }
-    return points;
-  }();
-  std::array<QPointF, 16> points;
-  for (std::size_t k = 0; k < points.size(); ++k) points[k] = centre + unit[k] * radius;
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(colour);
-  painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+  if (radius <= 0 || colour.alpha() == 0) return;
+  const QTransform& toDevice = painter.deviceTransform();
+  const double deviceRadius = radius * std::sqrt(std::abs(toDevice.determinant()));
+  int level = 0;
+  while (level < 3 && std::ldexp(1.0, level) < deviceRadius) ++level;
+  const QImage& disc = discBitmap(colour.rgb(), level);
+  // The bitmap's margin of one pixel either side scales with the disc.
+  const double half = radius * (disc.width() / 2.0) / std::ldexp(1.0, level);
+  const double opacity = painter.opacity();
+  painter.setOpacity(opacity * colour.alphaF());
+  painter.drawImage(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half), disc);
+  painter.setOpacity(opacity);
 }
 
 namespace {
@@ -65,16 +92,24 @@ double bitmapRatio(const QPainter& painter) {
   return device ? device->devicePixelRatioF() : 1.0;
 }
 
-void drawHitPulse(QPainter& painter, const Prism& prism, const QColor& colour, double age,
-                  double duration) {
-  const double p = age / duration;
-  const double s = 1 + 0.08 * std::sin(kPi * p);
+double hitPulseScale(double age, double duration) { return 1 + 0.08 * std::sin(kPi * age / duration); }
+
+void scaleForHitPulse(QPainter& painter, const Prism& prism, double scale) {
   const QPointF c = centroid(prism.top);
   painter.translate(c);
-  painter.scale(s, s);
+  painter.scale(scale, scale);
   painter.translate(-c);
+}
+
+void veilForHitPulse(QPainter& painter, const Prism& prism, double age, double duration) {
+  veilFaces(painter, prism, withAlpha(255, 255, 255, 0.4 * (1 - age / duration)));
+}
+
+void drawHitPulse(QPainter& painter, const Prism& prism, const QColor& colour, double age,
+                  double duration) {
+  scaleForHitPulse(painter, prism, hitPulseScale(age, duration));
   drawPrism(painter, prism, colour);
-  veilFaces(painter, prism, withAlpha(255, 255, 255, 0.4 * (1 - p)));
+  veilForHitPulse(painter, prism, age, duration);
 }
 
 void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden,
@@ -149,7 +184,7 @@ void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell
     // The glow is the fruit's shadow in gold with blur 15, made once per emoji.
     const QImage& glow = goldenGlowBitmap(crop->emoji, bitmapRatio(painter));
     const double half = kGlowBitmapSize / 2;
-    painter.drawImage(QRectF(c.x() - half, c.y() - 2 - half, kGlowBitmapSize, kGlowBitmapSize), glow);
+    drawBitmap(painter, QPointF(c.x() - half, c.y() - 2 - half), glow);
   }
   for (int z = 0; z < 3; ++z) {
     const double angle = now / 800 + 2 * kPi * z / 3;

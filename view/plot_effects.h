@@ -26,6 +26,12 @@ inline constexpr std::string_view kFallbackEmoji = "🍎";
 void drawHitPulse(QPainter& painter, const Prism& prism, const QColor& colour, double age,
                   double duration = kHitPulseMs);
 
+// The pulse in its parts, for drawing the box from a bitmap: the scale at this age, the
+// painter's transform scaled about the top face's centre, and the white veil over the faces.
+double hitPulseScale(double age, double duration = kHitPulseMs);
+void scaleForHitPulse(QPainter& painter, const Prism& prism, double scale);
+void veilForHitPulse(QPainter& painter, const Prism& prism, double age, double duration = kHitPulseMs);
+
 // The harvested fruit rising and fading, with its flash, particles and gold ring. The seed is
 // the harvest time, so one harvest scatters the same way in every frame.
 void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden,

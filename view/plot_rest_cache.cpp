@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "view/device_blit.h"
+
 namespace growdeck {
 
 bool PlotRestCache::prepare(Entry& entry, const Look& look, const QTransform& toDevice, const QRectF& bounds) {
@@ -23,16 +25,13 @@ bool PlotRestCache::prepare(Entry& entry, const Look& look, const QTransform& to
   return true;
 }
 
-void PlotRestCache::blit(QPainter& painter, const Entry& entry) {
-  if (entry.image.isNull()) return;
-  painter.save();
-  // One bitmap pixel on one device pixel, a plain copy: undo whatever the painter adds beneath
-  // its world transform (the pixel ratio, a widget's place in its window).
-  const QTransform beneathWorld = painter.worldTransform().inverted() * painter.deviceTransform();
-  painter.setWorldTransform(beneathWorld.inverted());
-  const QRectF pixels(0, 0, entry.image.width(), entry.image.height());
-  painter.drawImage(pixels.translated(entry.origin), entry.image, pixels);
-  painter.restore();
+void PlotRestCache::blit(QPainter& painter, const Entry& entry, const DeviceScale* scale) {
+  if (scale) {
+    drawDevicePixelsScaled(painter, entry.origin, entry.image, scale->centre, scale->factor);
+  } else {
+    // One bitmap pixel on one device pixel, a plain copy.
+    drawDevicePixels(painter, entry.origin, entry.image);
+  }
 }
 
 }  // namespace growdeck

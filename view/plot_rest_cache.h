@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include "view/face_bitmaps.h"
+
 namespace growdeck {
 
 // Bitmaps of the parts of a plot that look the same frame after frame while nothing happens to
@@ -31,8 +33,12 @@ class PlotRestCache {
   // `bounds()` gives a rectangle in board pixels that holds everything `paint` touches; both are
   // called only when the bitmap has to be drawn again. The painter's transform must be free of
   // rotation and shear, its opacity 1 and its composition "source over".
+  //
+  // With `scale`, the bitmap made for the painter's present transform is drawn scaled on the
+  // device (a pulsing plot keeps its resting bitmap).
   template <class Bounds, class Paint>
-  void draw(QPainter& painter, const std::string& part, const Look& look, Bounds&& bounds, Paint&& paint) {
+  void draw(QPainter& painter, const std::string& part, const Look& look, Bounds&& bounds, Paint&& paint,
+            const DeviceScale* scale = nullptr) {
     Entry& entry = entries_[part];
     // Board pixels to the surface's own pixels, the display's pixel ratio included.
     const QTransform toDevice = painter.deviceTransform();
@@ -49,7 +55,7 @@ class PlotRestCache {
                           QTransform::fromScale(1 / ratio, 1 / ratio));
       paint(bitmap);
     }
-    blit(painter, entry);
+    blit(painter, entry, scale);
   }
 
   std::size_t size() const { return entries_.size(); }
@@ -65,7 +71,7 @@ class PlotRestCache {
   // Sizes and clears the entry's bitmap for a new drawing; false (and no bitmap) when the
   // part covers no device pixel.
   static bool prepare(Entry& entry, const Look& look, const QTransform& toDevice, const QRectF& bounds);
-  static void blit(QPainter& painter, const Entry& entry);
+  static void blit(QPainter& painter, const Entry& entry, const DeviceScale* scale);
 
   std::unordered_map<std::string, Entry> entries_;
 };

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "view/device_blit.h"
 #include "view/sprite_library.h"
 
 namespace growdeck {
@@ -68,7 +69,15 @@ void SpriteLayer::paint(QPainter& painter, const QRectF& clip, Millis now, Sprit
     const int pixelSize = std::max(1, static_cast<int>(std::lround(p.size * deviceScale)));
     const QImage& image = animation->frame(animation->frameAt(now - sprite->startTime), pixelSize, p.mirrored);
     painter.setOpacity(std::min(1.0, p.opacity));
-    painter.drawImage(QRectF(p.centre.x() - p.size / 2, p.centre.y() - p.size / 2, p.size, p.size), image);
+    const QPointF topLeft(p.centre.x() - p.size / 2, p.centre.y() - p.size / 2);
+    if (t.type() <= QTransform::TxScale) {
+      // The frame was scaled to its size on the device already: copy it, pixel for pixel.
+      const QPointF at = t.map(topLeft);
+      drawDevicePixels(painter, QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y()))),
+                       image);
+    } else {
+      painter.drawImage(QRectF(topLeft, QSizeF(p.size, p.size)), image);
+    }
   }
   painter.restore();
 }

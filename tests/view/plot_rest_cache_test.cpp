@@ -38,17 +38,46 @@ QImage drawFrameAt(FarmFrame& frame, const Placement& at) {
   return image;
 }
 
-int largestChannelDifference(const QImage& a, const QImage& b) {
+int channelDifference(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                   std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+// The largest difference of any channel, leaving out the pixels of `skip`.
+int largestChannelDifference(const QImage& a, const QImage& b, const QRect& skip = QRect()) {
   int largest = 0;
   for (int y = 0; y < a.height(); ++y) {
     const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
     for (int x = 0; x < a.width(); ++x) {
-      largest = std::max({largest, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                          std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+      if (!skip.contains(x, y)) largest = std::max(largest, channelDifference(pa[x], pb[x]));
     }
   }
   return largest;
+}
+
+// The mean of the largest channel difference over the pixels of `area`.
+double meanChannelDifference(const QImage& a, const QImage& b, const QRect& area) {
+  double sum = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) sum += channelDifference(a.pixel(x, y), b.pixel(x, y));
+  return sum / (area.width() * area.height());
+}
+
+// The device pixels a plot's box covers, with room for the pulse's growth.
+QRect devicePixelsOf(const FarmFrame& frame, const std::string& key, const Placement& at) {
+  for (const auto& [name, prism] : frame.framePrisms()) {
+    if (name != key) continue;
+    QRectF bounds;
+    for (const auto* face : {&prism.top, &prism.right, &prism.front})
+      for (const QPointF& p : *face) bounds |= QRectF(p, QSizeF(0.01, 0.01));
+    const QTransform toDevice = QTransform::fromScale(at.scale, at.scale) *
+                                QTransform::fromTranslate(at.offset.x(), at.offset.y()) *
+                                QTransform::fromScale(at.ratio, at.ratio);
+    const double grow = 0.08 * std::max(bounds.width(), bounds.height()) * at.scale * at.ratio + 2 * at.ratio;
+    return toDevice.mapRect(bounds).adjusted(-grow, -grow, grow, grow).toAlignedRect();
+  }
+  return {};
 }
 
 class PlotRestCacheTest : public ::testing::TestWithParam<Placement> {};
@@ -89,8 +118,12 @@ TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
     const QImage actual = drawFrameAt(cached, at);
     if (round == 1) keepFrame(actual, std::string("rest_cache_") + at.name);
     // Compositing a part first onto transparency and then onto the surface rounds once more
-    // than drawing it onto the surface; nothing else may differ.
-    EXPECT_LE(largestChannelDifference(actual, expected), 2) << "round " << round;
+    // than drawing it onto the surface; nothing else may differ, except that the pulsing plot
+    // is its resting bitmap resampled at the pulse's scale, which softens its edges a little.
+    const QRect pulsing = devicePixelsOf(cached, "KeyF", at);
+    ASSERT_FALSE(pulsing.isEmpty());
+    EXPECT_LE(largestChannelDifference(actual, expected, pulsing), 2) << "round " << round;
+    EXPECT_LE(meanChannelDifference(actual, expected, pulsing.intersected(actual.rect())), 2.0) << "round " << round;
   }
 }
 

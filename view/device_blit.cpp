@@ -1,0 +1,53 @@
+#include "view/device_blit.h"
+
+#include <cmath>
+
+#include <QPainter>
+
+namespace growdeck {
+namespace {
+
+// Makes the painter's device transform the identity until restore(): whatever lies beneath the
+// world transform (the pixel ratio, a widget's place in its window) is undone.
+void mapToDevicePixels(QPainter& painter) {
+  const QTransform beneathWorld = painter.worldTransform().inverted() * painter.deviceTransform();
+  painter.setWorldTransform(beneathWorld.inverted());
+}
+
+}  // namespace
+
+void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image) {
+  if (image.isNull()) return;
+  painter.save();
+  mapToDevicePixels(painter);
+  const QRectF pixels(0, 0, image.width(), image.height());
+  painter.drawImage(pixels.translated(at), image, pixels);
+  painter.restore();
+}
+
+void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale) {
+  if (image.isNull()) return;
+  painter.save();
+  mapToDevicePixels(painter);
+  const QRectF pixels(0, 0, image.width(), image.height());
+  const QPointF topLeft = centre + (QPointF(at) - centre) * scale;
+  painter.drawImage(QRectF(topLeft, pixels.size() * scale), image, pixels);
+  painter.restore();
+}
+
+void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& image) {
+  if (image.isNull()) return;
+  const QTransform toDevice = painter.deviceTransform();
+  const double ratio = image.devicePixelRatio();
+  const bool oneToOne = toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - ratio) < 1e-9 &&
+                        std::abs(toDevice.m22() - ratio) < 1e-9;
+  if (oneToOne) {
+    const QPointF at = toDevice.map(topLeft);
+    drawDevicePixels(painter, QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y()))),
+                     image);
+  } else {
+    painter.drawImage(QRectF(topLeft, image.deviceIndependentSize()), image);
+  }
+}
+
+}  // namespace growdeck

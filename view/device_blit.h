@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+
+class QPainter;
+
+namespace growdeck {
+
+// Qt's raster engine copies an image quickly only when one image pixel lands on one device
+// pixel; anything else (the display's pixel ratio included) goes through its resampling path,
+// which is many times slower and, for large images, waits on worker threads. Bitmaps the board
+// makes at the display's pixel ratio are therefore drawn through these.
+
+// Copies `image` pixel for pixel onto the painter's device with its top-left corner at the
+// device pixel `at`, with the painter's opacity and clip, whatever its world transform.
+void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image);
+
+// The same, scaled by `scale` about the device point `centre` (resampled smoothly).
+void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale);
+
+// Draws `image` at its own size (its pixels divided by its pixel ratio) with its top-left corner
+// at `topLeft` in the painter's coordinates. When that maps the image 1:1 onto device pixels
+// it is copied at the nearest device pixel, as Qt itself places unscaled images; otherwise it
+// is drawn as QPainter would.
+void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& image);
+
+}  // namespace growdeck
