@@ -7,6 +7,7 @@
 #include "bench/board_scenes.h"
 #include "farm/board_layout.h"
 #include "view/farm_frame.h"
+#include "view/frame_buffer.h"
 
 // Emoji bitmaps are cached for the life of the process at the pixel ratio of their first use,
 // as on screen; for exact figures run each ratio in a process of its own
@@ -17,8 +18,9 @@ namespace {
 enum class Scene { WorstCase, Typical, Heatmap };
 
 // Frames as the board widget paints them: a fresh painter on a translucent backing store of the
-// board's size at the display's pixel ratio, the wall clock one display interval further each
-// frame, the effect registry kept as the scene wants it between frames.
+// board's size at the display's pixel ratio, the board drawn through its frame buffer, the wall
+// clock one display interval further each frame, the effect registry kept as the scene wants
+// it between frames.
 void BM_FarmFrame(benchmark::State& state, Scene scene) {
   const double ratio = static_cast<double>(state.range(0));
   Millis wall = bench::kSceneEpoch;
@@ -33,10 +35,13 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
                  QImage::Format_ARGB32_Premultiplied);
   surface.setDevicePixelRatio(ratio);
   surface.fill(Qt::transparent);
+  // Drawn as the board widget draws: into a buffer on a pool thread, then copied.
+  FrameBuffer buffer;
+  const QRect boardRect(0, 0, static_cast<int>(kBoardWidth), static_cast<int>(kBoardHeight));
   // The first frame fills the emoji caches; the figures are for the frames after it.
   {
-    QPainter painter(&surface);
-    frame.drawFrame(painter);
+    QPainter window(&surface);
+    buffer.paint(window, boardRect, boardRect.size(), [&](QPainter& painter) { frame.drawFrame(painter); });
   }
 
   for (auto _ : state) {
@@ -49,8 +54,8 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
       bench::typeAtOrdinarySpeed(animations, game, wall);
     }
     state.ResumeTiming();
-    QPainter painter(&surface);
-    benchmark::DoNotOptimize(frame.drawFrame(painter));
+    QPainter window(&surface);
+    buffer.paint(window, boardRect, boardRect.size(), [&](QPainter& painter) { benchmark::DoNotOptimize(frame.drawFrame(painter)); });
   }
   state.SetLabel(scene == Scene::WorstCase ? "60 ripe golden plots with pests, pulses, bursts, puffs"
                  : scene == Scene::Typical ? "played game, ordinary typing"

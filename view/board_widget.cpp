@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -97,15 +98,18 @@ void BoardWidget::onDisplayFrame() {
   update();
 }
 
-void BoardWidget::paintEvent(QPaintEvent*) {
+void BoardWidget::paintEvent(QPaintEvent* event) {
   framePending_ = false;
-  QPainter painter(this);
-  if (!painter.isActive()) return;
-  const QPointF offset = displayed_.topLeft() - QPointF(geometry().topLeft());
-  painter.translate(offset);
-  painter.scale(displayed_.width() / kBoardWidth, displayed_.height() / kBoardHeight);
-  const bool again = frame_.drawFrame(painter);
-  characters_.paint(painter);
+  QPainter target(this);
+  if (!target.isActive()) return;
+  bool again = false;
+  buffer_.paint(target, event->region(), size(), [&](QPainter& painter) {
+    const QPointF offset = displayed_.topLeft() - QPointF(geometry().topLeft());
+    painter.translate(offset);
+    painter.scale(displayed_.width() / kBoardWidth, displayed_.height() / kBoardHeight);
+    again = frame_.drawFrame(painter);
+    characters_.paint(painter);
+  });
   if (again) scheduleFrame();
   reportFirstFrameOnce();
 }

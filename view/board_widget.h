@@ -10,6 +10,7 @@
 #include "view/board_pointer.h"
 #include "view/characters.h"
 #include "view/farm_frame.h"
+#include "view/frame_buffer.h"
 
 namespace growdeck {
 
@@ -67,6 +68,7 @@ class BoardWidget : public QWidget {
   BoardPointer pointer_;
   QRectF displayed_;
   QTimer frameTimer_;
+  FrameBuffer buffer_;
   bool framePending_ = false;
   bool grabCursor_ = false;
 };

@@ -7,32 +7,40 @@
 namespace growdeck {
 namespace {
 
-// Makes the painter's device transform the identity until restore(): whatever lies beneath the
-// world transform (the pixel ratio, a widget's place in its window) is undone.
-void mapToDevicePixels(QPainter& painter) {
-  const QTransform beneathWorld = painter.worldTransform().inverted() * painter.deviceTransform();
+// Runs draw() with the painter's device transform the identity: whatever lies beneath the world
+// transform (the pixel ratio, a widget's place in its window) is undone, then the world
+// transform is put back. Cheaper than save() and restore(), which copy the whole state.
+template <class Draw>
+void inDevicePixels(QPainter& painter, Draw&& draw) {
+  const QTransform world = painter.worldTransform();
+  const QTransform beneathWorld = world.inverted() * painter.deviceTransform();
   painter.setWorldTransform(beneathWorld.inverted());
+  draw();
+  painter.setWorldTransform(world);
 }
 
 }  // namespace
 
 void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image) {
   if (image.isNull()) return;
-  painter.save();
-  mapToDevicePixels(painter);
-  const QRectF pixels(0, 0, image.width(), image.height());
-  painter.drawImage(pixels.translated(at), image, pixels);
-  painter.restore();
+  inDevicePixels(painter, [&] {
+    const QRectF pixels(0, 0, image.width(), image.height());
+    painter.drawImage(pixels.translated(at), image, pixels);
+  });
+}
+
+void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image, const QRect& source) {
+  if (image.isNull() || source.isEmpty()) return;
+  inDevicePixels(painter, [&] { painter.drawImage(QRectF(QPointF(at), QSizeF(source.size())), image, QRectF(source)); });
 }
 
 void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale) {
   if (image.isNull()) return;
-  painter.save();
-  mapToDevicePixels(painter);
-  const QRectF pixels(0, 0, image.width(), image.height());
-  const QPointF topLeft = centre + (QPointF(at) - centre) * scale;
-  painter.drawImage(QRectF(topLeft, pixels.size() * scale), image, pixels);
-  painter.restore();
+  inDevicePixels(painter, [&] {
+    const QRectF pixels(0, 0, image.width(), image.height());
+    const QPointF topLeft = centre + (QPointF(at) - centre) * scale;
+    painter.drawImage(QRectF(topLeft, pixels.size() * scale), image, pixels);
+  });
 }
 
 void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& image) {

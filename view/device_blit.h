@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 
 class QPainter;
 
@@ -16,6 +17,8 @@ namespace growdeck {
 // Copies `image` pixel for pixel onto the painter's device with its top-left corner at the
 // device pixel `at`, with the painter's opacity and clip, whatever its world transform.
 void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image);
+// Only the pixels of `source` (image pixels), placed with that rectangle's corner at `at`.
+void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image, const QRect& source);
 
 // The same, scaled by `scale` about the device point `centre` (resampled smoothly).
 void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale);

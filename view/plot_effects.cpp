@@ -31,26 +31,36 @@ QColor withAlpha(int r, int g, int b, double alpha) {
 
 namespace {
 
-// Discs of one colour, antialiased, at radii 1, 2, 4 and 8 device pixels; a dot is the
-// smallest of them at least as large, scaled down (never by more than half, so the smoothing
-// still sees the edge). The particles of the effects are a few pixels across and move every
-// frame: copying a small bitmap costs a fraction of rasterising a polygon.
-const QImage& discBitmap(QRgb rgb, int level) {
-  static std::unordered_map<std::uint64_t, QImage> cache;
-  const std::uint64_t key = (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 8) | static_cast<std::uint64_t>(level);
+// Particles are discs a few device pixels across that move every frame. Each is copied from a
+// small bitmap of its colour and radius (in quarter device pixels) drawn at its quarter-pixel
+// offset: copying one pixel to one device pixel is many times cheaper than rasterising a
+// circle or resampling a bitmap, and the quarter steps keep the motion smooth.
+constexpr int kQuarters = 4;
+
+struct DiscBitmap {
+  QImage image;
+  QPoint offset;  // from the device pixel holding the centre to the bitmap's top-left corner
+};
+
+const DiscBitmap& discBitmap(QRgb rgb, int radiusQuarters, int fx, int fy) {
+  static std::unordered_map<std::uint64_t, DiscBitmap> cache;
+  const std::uint64_t key = (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 24) |
+                            (static_cast<std::uint64_t>(radiusQuarters) << 8) |
+                            static_cast<std::uint64_t>(fx * kQuarters + fy);
   auto it = cache.find(key);
   if (it == cache.end()) {
-    const double radius = std::ldexp(1.0, level);
-    const int side = static_cast<int>(2 * radius) + 2;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    const double radius = static_cast<double>(radiusQuarters) / kQuarters;
+    const int reach = static_cast<int>(std::ceil(radius)) + 1;
+    QImage image(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(rgb));
-    painter.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    painter.drawEllipse(QPointF(reach + static_cast<double>(fx) / kQuarters, reach + static_cast<double>(fy) / kQuarters),
+                        radius, radius);
     painter.end();
-    it = cache.emplace(key, std::move(image)).first;
+    it = cache.emplace(key, DiscBitmap{std::move(image), QPoint(-reach, -reach)}).first;
   }
   return it->second;
 }
@@ -60,15 +70,26 @@ const QImage& discBitmap(QRgb rgb, int level) {
 void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour) {
   if (radius <= 0 || colour.alpha() == 0) return;
   const QTransform& toDevice = painter.deviceTransform();
-  const double deviceRadius = radius * std::sqrt(std::abs(toDevice.determinant()));
-  int level = 0;
-  while (level < 3 && std::ldexp(1.0, level) < deviceRadius) ++level;
-  const QImage& disc = discBitmap(colour.rgb(), level);
-  // The bitmap's margin of one pixel either side scales with the disc.
-  const double half = radius * (disc.width() / 2.0) / std::ldexp(1.0, level);
   const double opacity = painter.opacity();
   painter.setOpacity(opacity * colour.alphaF());
-  painter.drawImage(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half), disc);
+  if (toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - toDevice.m22()) < 1e-9) {
+    const QPointF at = toDevice.map(centre);
+    const double deviceRadius = radius * toDevice.m11();
+    const int radiusQuarters = std::max(1, static_cast<int>(std::lround(deviceRadius * kQuarters)));
+    const QPointF floor(std::floor(at.x()), std::floor(at.y()));
+    // Offsets past the last quarter round into the next whole pixel.
+    int fx = static_cast<int>(std::lround((at.x() - floor.x()) * kQuarters));
+    int fy = static_cast<int>(std::lround((at.y() - floor.y()) * kQuarters));
+    QPoint pixel = floor.toPoint();
+    if (fx == kQuarters) fx = 0, pixel.rx() += 1;
+    if (fy == kQuarters) fy = 0, pixel.ry() += 1;
+    const DiscBitmap& disc = discBitmap(colour.rgb(), radiusQuarters, fx, fy);
+    drawDevicePixels(painter, pixel + disc.offset, disc.image);
+  } else {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(colour.rgb()));
+    painter.drawEllipse(centre, radius, radius);
+  }
   painter.setOpacity(opacity);
 }
 

@@ -1,0 +1,57 @@
+#include "view/frame_buffer.h"
+
+#include <cmath>
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include "view/device_blit.h"
+
+namespace growdeck {
+
+void FrameBuffer::drawInto(const QRegion& region, const Draw& draw) {
+  QPainter painter(&image_);
+  painter.setClipRegion(region);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(region.boundingRect(), Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  draw(painter);
+}
+
+void FrameBuffer::paint(QPainter& target, const QRegion& region, QSize size, const Draw& draw) {
+  if (region.isEmpty() || size.isEmpty() || !target.isActive()) return;
+  const double ratio = target.device() ? target.device()->devicePixelRatioF() : 1.0;
+  const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)));
+  if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
+    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(ratio);
+    image_.fill(Qt::transparent);
+  }
+
+  QSemaphore done;
+  const bool started = QThreadPool::globalInstance()->tryStart([&] {
+    drawInto(region, draw);
+    done.release();
+  });
+  if (started) {
+    done.acquire();
+  } else {
+    drawInto(region, draw);
+  }
+
+  // The same logical pixels on the target: copy the region's rectangles, each as whole device
+  // pixels, to where the target maps them.
+  const QTransform toDevice = target.deviceTransform();
+  const QPointF origin = toDevice.map(QPointF(0, 0));
+  const QPoint shift(static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y())));
+  for (const QRect& rect : region) {
+    const QRect source = QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                             .toAlignedRect()
+                             .intersected(image_.rect());
+    if (!source.isEmpty()) drawDevicePixels(target, shift + source.topLeft(), image_, source);
+  }
+}
+
+}  // namespace growdeck
