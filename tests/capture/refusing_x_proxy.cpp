@@ -40,27 +40,53 @@ int connectToServer(int number) {
   return fd >= 0 ? fd : unixSocket(socketPath(number), false, false);
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
+// Moves what the socket has to `into`; false once the socket is closed or broken.
+bool readInto(int fd, std::vector<std::uint8_t>& into) {
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.insert(into.end(), buffer, buffer + n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
+}
+
+// Sends as much of `from` as the socket takes now; false once the socket is broken.
+bool writeFrom(int fd, std::vector<std::uint8_t>& from) {
+  std::size_t sent = 0;
+  while (sent < from.size()) {
+    const ssize_t n = write(fd, from.data() + sent, from.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    return false;
+  }
+  from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(sent));
   return true;
 }
 
 std::size_t pad4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
 
-// One client's connection, and the part of its stream that has not yet gone on to the server
-// because it ends inside a request.
+// One client's connection. Both sockets are non-blocking and each direction has its own
+// buffer, so neither side can stall the proxy by not reading. What the client sent goes on to
+// the server only in whole requests.
 struct Link {
   int client = -1;
   int server = -1;
   bool setUp = false;
   bool bigEndian = false;
-  std::vector<std::uint8_t> pending;
+  std::vector<std::uint8_t> fromClient;
+  std::vector<std::uint8_t> toServer;
+  bool answered = false;
+  std::size_t lastSequence = 0;
+  std::vector<std::uint8_t> fromServer;
+  std::vector<std::uint8_t> toClient;
 
   std::size_t read16(const std::uint8_t* at) const { return bigEndian ? at[0] << 8 | at[1] : at[1] << 8 | at[0]; }
   std::size_t read32(const std::uint8_t* at) const {
@@ -72,13 +98,16 @@ struct Link {
 
 RefusingXProxy::RefusingXProxy(const std::string& serverDisplay, const char* extension, int minorOpcode)
     : serverDisplay_(serverDisplay), minor_(minorOpcode) {
-  Display* display = XOpenDisplay(serverDisplay.c_str());
-  if (!display) return;
-  int event = 0;
-  int error = 0;
-  if (!XQueryExtension(display, extension, &major_, &event, &error)) major_ = -1;
-  XCloseDisplay(display);
-  if (major_ < 0 || pipe2(wakePipe_, O_CLOEXEC) != 0) return;
+  if (extension) {
+    Display* display = XOpenDisplay(serverDisplay.c_str());
+    if (!display) return;
+    int event = 0;
+    int error = 0;
+    const bool offered = XQueryExtension(display, extension, &major_, &event, &error);
+    XCloseDisplay(display);
+    if (!offered) return;
+  }
+  if (pipe2(wakePipe_, O_CLOEXEC) != 0) return;
   // A display number nobody uses, not even a server that only has the file-system socket.
   for (int number = 100; number < 1000 && listenFd_ < 0; ++number) {
     if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) continue;
@@ -89,27 +118,35 @@ RefusingXProxy::RefusingXProxy(const std::string& serverDisplay, const char* ext
   if (listenFd_ >= 0) thread_ = std::thread([this] { run(); });
 }
 
+namespace {
+constexpr char kStop = 1;
+constexpr char kSendError = 2;
+}  // namespace
+
 RefusingXProxy::~RefusingXProxy() {
   if (thread_.joinable()) {
-    const char stop = 1;
-    [[maybe_unused]] auto written = write(wakePipe_[1], &stop, 1);
+    [[maybe_unused]] auto written = write(wakePipe_[1], &kStop, 1);
     thread_.join();
   }
   for (int fd : {listenFd_, wakePipe_[0], wakePipe_[1]})
     if (fd >= 0) close(fd);
 }
 
+void RefusingXProxy::sendUnbiddenError() {
+  [[maybe_unused]] auto written = write(wakePipe_[1], &kSendError, 1);
+}
+
 void RefusingXProxy::run() {
   const int serverNumber = std::stoi(serverDisplay_.substr(serverDisplay_.find(':') + 1));
   std::vector<Link> links;
 
-  // Sends on every whole unit of the client's stream: first the connection setup, then
-  // requests, each of which says its own length.
-  const auto forwardRequests = [this](Link& link) {
+  // Passes on every whole unit of the client's stream: first the connection setup, then
+  // requests, each of which gives its own length.
+  const auto passRequests = [this](Link& link) {
     std::size_t used = 0;
     for (;;) {
-      std::uint8_t* unit = link.pending.data() + used;
-      const std::size_t left = link.pending.size() - used;
+      std::uint8_t* unit = link.fromClient.data() + used;
+      const std::size_t left = link.fromClient.size() - used;
       std::size_t size = 0;
       if (!link.setUp) {
         if (left < 12) break;
@@ -133,53 +170,87 @@ void RefusingXProxy::run() {
       link.setUp = true;
       used += size;
     }
-    if (!writeAll(link.server, link.pending.data(), used)) return false;
-    link.pending.erase(link.pending.begin(), link.pending.begin() + static_cast<std::ptrdiff_t>(used));
+    const auto end = link.fromClient.begin() + static_cast<std::ptrdiff_t>(used);
+    link.toServer.insert(link.toServer.end(), link.fromClient.begin(), end);
+    link.fromClient.erase(link.fromClient.begin(), end);
     return true;
+  };
+
+  // Passes on every whole message of the server's stream, minding the sequence numbers: first
+  // the answer to the connection setup, then replies, errors and events.
+  const auto passMessages = [](Link& link) {
+    std::size_t used = 0;
+    for (;;) {
+      const std::uint8_t* unit = link.fromServer.data() + used;
+      const std::size_t left = link.fromServer.size() - used;
+      std::size_t size = 0;
+      if (!link.answered) {
+        if (left < 8) break;
+        size = 8 + link.read16(unit + 6) * 4;
+      } else {
+        if (left < 32) break;
+        const int type = unit[0] & 0x7F;
+        // Replies and generic events carry more than 32 bytes; KeymapNotify has no sequence.
+        size = 32 + (type == 1 || type == 35 ? link.read32(unit + 4) * 4 : 0);
+        if (left >= size && type != 11) link.lastSequence = link.read16(unit + 2);
+      }
+      if (left < size) break;
+      link.answered = true;
+      used += size;
+    }
+    const auto end = link.fromServer.begin() + static_cast<std::ptrdiff_t>(used);
+    link.toClient.insert(link.toClient.end(), link.fromServer.begin(), end);
+    link.fromServer.erase(link.fromServer.begin(), end);
+  };
+
+  const auto sendError = [](Link& link) {
+    if (!link.answered) return;
+    std::uint8_t error[32] = {};
+    error[1] = 2;  // BadValue
+    error[2] = static_cast<std::uint8_t>(link.bigEndian ? link.lastSequence >> 8 : link.lastSequence);
+    error[3] = static_cast<std::uint8_t>(link.bigEndian ? link.lastSequence : link.lastSequence >> 8);
+    link.toClient.insert(link.toClient.end(), error, error + sizeof error);
   };
 
   for (;;) {
     std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
     for (const Link& link : links) {
-      fds.push_back({link.client, POLLIN, 0});
-      fds.push_back({link.server, POLLIN, 0});
+      fds.push_back({link.client, static_cast<short>(POLLIN | (link.toClient.empty() ? 0 : POLLOUT)), 0});
+      fds.push_back({link.server, static_cast<short>(POLLIN | (link.toServer.empty() ? 0 : POLLOUT)), 0});
     }
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents != 0) break;
-
-    std::vector<bool> broken(links.size(), false);
-    for (std::size_t i = 0; i < links.size(); ++i) {
-      Link& link = links[i];
-      std::uint8_t buffer[65536];
-      if (fds[2 + 2 * i].revents != 0) {
-        const ssize_t n = read(link.client, buffer, sizeof buffer);
-        if (n <= 0) {
-          broken[i] = true;
-        } else {
-          link.pending.insert(link.pending.end(), buffer, buffer + n);
-          broken[i] = !forwardRequests(link);
-        }
-      }
-      if (!broken[i] && fds[3 + 2 * i].revents != 0) {
-        const ssize_t n = read(link.server, buffer, sizeof buffer);
-        broken[i] = n <= 0 || !writeAll(link.client, buffer, static_cast<std::size_t>(n));
-      }
+    if (fds[0].revents != 0) {
+      char command = kStop;
+      if (read(wakePipe_[0], &command, 1) != 1 || command == kStop) break;
+      for (Link& link : links) sendError(link);
     }
+
     for (std::size_t i = links.size(); i-- > 0;) {
-      if (!broken[i]) continue;
-      close(links[i].client);
-      close(links[i].server);
+      Link& link = links[i];
+      bool ok = true;
+      if (fds[2 + 2 * i].revents != 0) ok = readInto(link.client, link.fromClient) && passRequests(link);
+      if (ok && fds[3 + 2 * i].revents != 0) {
+        ok = readInto(link.server, link.fromServer);
+        passMessages(link);
+      }
+      ok = ok && writeFrom(link.server, link.toServer) && writeFrom(link.client, link.toClient);
+      if (ok) continue;
+      close(link.client);
+      close(link.server);
       links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     if (fds[1].revents != 0) {
-      const int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       const int server = client >= 0 ? connectToServer(serverNumber) : -1;
       if (server >= 0) {
-        links.push_back(Link{client, server, false, false, {}});
+        fcntl(server, F_SETFL, fcntl(server, F_GETFL) | O_NONBLOCK);
+        Link& link = links.emplace_back();
+        link.client = client;
+        link.server = server;
       } else if (client >= 0) {
         close(client);
       }

@@ -8,12 +8,13 @@ namespace growdeck::testing {
 
 // Stands between X clients and a real X server and makes the server refuse one kind of
 // extension request: such a request goes on with a minor opcode that no extension uses, so the
-// server itself answers it with a BadRequest error. Everything else passes unchanged.
+// server itself answers it with a BadRequest error. Everything else passes unchanged, unless
+// the test asks for an error out of the blue.
 class RefusingXProxy {
  public:
   // `serverDisplay` is ":N" of a local server; `extension` is the name the server knows the
-  // extension by.
-  RefusingXProxy(const std::string& serverDisplay, const char* extension, int minorOpcode);
+  // extension by, or null to refuse nothing.
+  explicit RefusingXProxy(const std::string& serverDisplay, const char* extension = nullptr, int minorOpcode = -1);
   ~RefusingXProxy();
   RefusingXProxy(const RefusingXProxy&) = delete;
   RefusingXProxy& operator=(const RefusingXProxy&) = delete;
@@ -22,6 +23,9 @@ class RefusingXProxy {
   const std::string& display() const { return display_; }
   // How many requests have been turned into refusals so far.
   int refused() const { return refused_; }
+  // Sends every client, between two of the server's messages, an error the server never made:
+  // BadValue for the latest request the server has answered.
+  void sendUnbiddenError();
 
  private:
   void run();

@@ -129,6 +129,41 @@ TEST_P(X11KeyListenerRefused, SaysWhyOnceAndTheProgramGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Requests, X11KeyListenerRefused, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The server's errors concern requests, and the listener makes none while it listens; still,
+// one that arrives is no reason to stop. Only through raw events: RECORD's data connection
+// waits on one request for as long as it records, and Xlib ends the recording on an error
+// for it.
+class X11KeyListenerUnbiddenError : public ::testing::Test, protected SharedXvfb {
+ protected:
+  static void SetUpTestSuite() { startServer(); }
+  static void TearDownTestSuite() { stopServer(); }
+  void SetUp() override { ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start"; }
+};
+
+TEST_F(X11KeyListenerUnbiddenError, SaysSoOnceAndListensOn) {
+  RefusingXProxy proxy(server_->display());
+  ASSERT_FALSE(proxy.display().empty()) << "the proxy did not start";
+  ScopedEnv display("DISPLAY", proxy.display().c_str());
+  EmittedKeys keys;
+  StderrCapture captured;
+  auto listener = startX11KeyListener(keys.emitter(), X11KeyRoute::RawEvents);
+  ASSERT_EQ(listener->waitForStart(10s), State::Listening);
+
+  // The error goes out before the key is pressed, so it arrives first; and the listener looks
+  // at errors after each batch of keys, so once the next key is in, it has seen the error.
+  std::size_t count = 0;
+  for (const char* key : {"a", "b"}) {
+    proxy.sendUnbiddenError();
+    ASSERT_EQ(testing::run({"xdotool", "key", key}), 0);
+    ASSERT_TRUE(keys.waitFor(++count));
+  }
+  ASSERT_EQ(testing::run({"xdotool", "key", "c"}), 0);
+  ASSERT_TRUE(keys.waitFor(3));
+  listener.reset();
+  EXPECT_EQ(captured.take(), "Key listener ignored an error: BadValue (integer parameter out of range for operation)\n");
+  EXPECT_EQ(keys.ids(), (std::vector<std::string>{"KeyA", "KeyB", "KeyC"}));
+}
+
 // The X server goes away under a listening listener. Through the local socket the listener
 // sees the connection hang up; over TCP it only sees the end of the input, which Xlib meets
 // inside a read and reports as an I/O error. Either way only the listener ends.
