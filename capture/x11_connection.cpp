@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -31,8 +32,9 @@ struct Watched {
 // A handful of connections at most; Xlib may call the handlers from any thread that uses one.
 std::mutex watchedMutex;
 std::vector<Watched> watched;
-XErrorHandler previousErrorHandler = nullptr;
-XIOErrorHandler previousIOErrorHandler = nullptr;
+// Set just after ours are in place; an error on another connection in between is only written.
+std::atomic<XErrorHandler> previousErrorHandler = nullptr;
+std::atomic<XIOErrorHandler> previousIOErrorHandler = nullptr;
 
 Watched* findWatched(Display* display) {
   auto found = std::find_if(watched.begin(), watched.end(),
@@ -48,7 +50,8 @@ int onProtocolError(Display* display, XErrorEvent* event) {
       return 0;
     }
   }
-  if (previousErrorHandler && previousErrorHandler != _XDefaultError) return previousErrorHandler(display, event);
+  const XErrorHandler previous = previousErrorHandler;
+  if (previous && previous != _XDefaultError) return previous(display, event);
   // Xlib's default would end the process over a request that failed.
   char text[160] = {};
   XGetErrorText(display, event->error_code, text, sizeof text);
@@ -67,7 +70,8 @@ bool markLost(Display* display) {
 // Xlib call that met the broken connection return to its caller.
 int onConnectionBroken(Display* display) {
   if (markLost(display)) return 0;
-  return previousIOErrorHandler ? previousIOErrorHandler(display) : 0;
+  const XIOErrorHandler previous = previousIOErrorHandler;
+  return previous ? previous(display) : 0;
 }
 
 void afterConnectionBroken(Display* display, void*) { markLost(display); }
