@@ -62,7 +62,7 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
   }
   context.listening();
 
-  for (;;) {
+  for (bool hungUp = false; !hungUp;) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
@@ -79,7 +79,8 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
     if (auto error = connection.takeError()) context.ignored(*error);
     const Wake wake = waitForInput(display, context.stopFd());
     if (wake == Wake::Stop) return;
-    if (wake == Wake::ConnectionLost) break;
+    // What the server sent before it hung up is still read, once.
+    hungUp = wake == Wake::ConnectionLost;
   }
   context.stopped(kConnectionLost);
 }
@@ -128,7 +129,7 @@ bool readRecording(X11Connection& data, XRecordContext recording, KeySourceConte
     }
     return false;
   };
-  for (;;) {
+  for (bool hungUp = false; !hungUp;) {
     XRecordProcessReplies(data.display());
     if (data.lost()) return connectionLost();
     if (auto error = data.takeError()) {
@@ -145,8 +146,11 @@ bool readRecording(X11Connection& data, XRecordContext recording, KeySourceConte
     }
     const Wake wake = waitForInput(data.display(), context.stopFd());
     if (wake == Wake::Stop) return true;
-    if (wake == Wake::ConnectionLost) return connectionLost();
+    // What the server sent before it hung up is still read, once: the presses, and the end of
+    // the recording, without which Xlib keeps the recording's state for good.
+    hungUp = wake == Wake::ConnectionLost;
   }
+  return connectionLost();
 }
 
 // RECORD sees the key events as the server processes them, before any client gets them and
