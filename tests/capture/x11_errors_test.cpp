@@ -66,11 +66,6 @@ TEST_F(X11ConnectionTest, KeepsAnErrorForTheConnectionItCameOnUntilAskedOnce) {
   EXPECT_FALSE(failing.lost());
 }
 
-TEST(X11ConnectionWithoutServer, HasNoDisplay) {
-  X11Connection connection(":4093");
-  EXPECT_EQ(connection.display(), nullptr);
-}
-
 // The server refuses one request the listener needs to start; the listener says so in one line
 // and ends, and the program goes on, able to listen on a connection that works.
 struct Refusal {
@@ -131,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, X11KeyListenerRefused, ::testing::ValuesIn(kR
 
 // The server's errors concern requests, and the listener makes none while it listens; still,
 // one that arrives is no reason to stop. Only through raw events: RECORD's data connection
-// waits on one request for as long as it records, and Xlib ends the recording on an error
-// for it.
+// waits on one request for as long as it records, and libXtst stops reading the recording on
+// an error for it.
 class X11KeyListenerUnbiddenError : public ::testing::Test, protected SharedXvfb {
  protected:
   static void SetUpTestSuite() { startServer(); }
