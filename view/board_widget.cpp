@@ -25,10 +25,10 @@ void reportFirstFrameOnce() {
 
 }  // namespace
 
-BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent)
+BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent, UniformRandom random)
     : QWidget(parent),
       frame_(clocks),
-      characters_(clocks.wall),
+      characters_(clocks.wall, std::move(random)),
       callbacks_(std::move(callbacks)),
       pointer_({callbacks_.onHarvest, callbacks_.onRemovePest, [this] { scheduleFrame(); }}) {
   setMouseTracking(true);
@@ -39,8 +39,7 @@ BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget*
   // requestUpdate() does not follow the display rate on X11, so a precise timer at the
   // screen's refresh interval stands in for the display's frame callback.
   frameTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&frameTimer_, &QTimer::timeout, this, &BoardWidget::onDisplayFrame);
-  frame_.setCharactersPass([this](const FrameContext& context) { characters_.framePass(context); });
+  connect(&frameTimer_, &QTimer::timeout, this, &BoardWidget::onFrameTimer);
   setDisplayedRect(QRectF(0, 0, kBoardWidth, kBoardHeight));
   scheduleFrame();
 }
@@ -52,12 +51,21 @@ BoardWidget::~BoardWidget() {
 
 void BoardWidget::setGameState(const GameState* state) {
   frame_.setGameState(state);
-  scheduleFrame();
+  gameState_ = state;
+  repaintAll();
 }
 
-void BoardWidget::setAnimations(Animations* animations) { frame_.setAnimations(animations); }
+void BoardWidget::setAnimations(Animations* animations) {
+  frame_.setAnimations(animations);
+  animations_ = animations;
+  repaintAll();
+}
 
-void BoardWidget::gameStateChanged() { scheduleFrame(); }
+void BoardWidget::gameStateChanged() {
+  // Only the plots whose records changed are repainted, found by comparing them at the frame.
+  damage_.cellsChanged();
+  scheduleFrame();
+}
 
 void BoardWidget::setViewMode(ViewMode mode) {
   if (mode == frame_.viewMode()) return;
@@ -66,11 +74,11 @@ void BoardWidget::setViewMode(ViewMode mode) {
     grabCursor_ = false;
     setCursor(Qt::ArrowCursor);
   }
-  scheduleFrame();
+  repaintAll();
 }
 
 void BoardWidget::setFlipX(bool flipped) {
-  if (frame_.setFlipX(flipped)) scheduleFrame();
+  if (frame_.setFlipX(flipped)) repaintAll();
 }
 
 void BoardWidget::setDisplayedRect(const QRectF& rect) {
@@ -90,12 +98,58 @@ void BoardWidget::scheduleFrame() {
   if (isVisible() && !frameTimer_.isActive()) frameTimer_.start(refreshIntervalMs());
 }
 
-void BoardWidget::onDisplayFrame() {
-  if (!framePending_ || !isVisible()) {
+void BoardWidget::repaintAll() {
+  damage_.invalidate();
+  scheduleFrame();
+}
+
+QTransform BoardWidget::boardToWidget() const {
+  const QPointF offset = displayed_.topLeft() - QPointF(geometry().topLeft());
+  return QTransform::fromTranslate(offset.x(), offset.y())
+      .scale(displayed_.width() / kBoardWidth, displayed_.height() / kBoardHeight);
+}
+
+void BoardWidget::onFrameTimer() {
+  // The farm view runs every display frame while shown; the heatmap only when asked.
+  if (!isVisible() || (frame_.viewMode() == ViewMode::Heatmap && !framePending_)) {
     frameTimer_.stop();
     return;
   }
-  update();
+  displayFrame();
+}
+
+void BoardWidget::displayFrame() {
+  requested_ = QRegion();
+  if (frame_.viewMode() == ViewMode::Heatmap) {
+    if (!framePending_) return;
+    damage_.invalidate();
+    requested_ = rect();
+    update();
+    return;
+  }
+  // The characters step before the repaint is asked for, so that it knows where they went.
+  const FrameContext context = frame_.frameContext();
+  characters_.framePass(context);
+  spriteSquares_.clear();
+  for (const Sprite* sprite : characters_.layer().paintOrder()) {
+    const SpritePlacement& p = sprite->placement;
+    // Smooth scaling reaches a pixel past the square.
+    spriteSquares_.emplace_back(p.centre.x() - p.size / 2 - 1, p.centre.y() - p.size / 2 - 1, p.size + 2, p.size + 2);
+  }
+  const FrameDamage::Damage& damage = damage_.next(
+      {gameState_, animations_, context.now, context.flipFactor, context.originX, context.originY, spriteSquares_});
+  if (damage.full) {
+    requested_ = rect();
+    update();
+    return;
+  }
+  const QTransform toWidget = boardToWidget();
+  for (const QRectF& r : damage.rects) {
+    // Whole pixels around the scaled rectangle, and one more for antialiasing at fractional scales.
+    requested_ += toWidget.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
+  requested_ &= rect();
+  if (!requested_.isEmpty()) update(requested_);
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
@@ -103,10 +157,9 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
   QPainter target(this);
   if (!target.isActive()) return;
   bool again = false;
+  // The buffer is cleared and clipped to the region; the frame redraws what lies in it.
   buffer_.paint(target, event->region(), size(), [&](QPainter& painter) {
-    const QPointF offset = displayed_.topLeft() - QPointF(geometry().topLeft());
-    painter.translate(offset);
-    painter.scale(displayed_.width() / kBoardWidth, displayed_.height() / kBoardHeight);
+    painter.setWorldTransform(boardToWidget(), true);
     again = frame_.drawFrame(painter);
     characters_.paint(painter);
   });
@@ -133,7 +186,7 @@ void BoardWidget::mousePressEvent(QMouseEvent* event) {
 
 void BoardWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  scheduleFrame();
+  repaintAll();
 }
 
 void BoardWidget::hideEvent(QHideEvent* event) {

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QRectF>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,12 +13,16 @@
 #include "view/characters.h"
 #include "view/farm_frame.h"
 #include "view/frame_buffer.h"
+#include "view/frame_damage.h"
 
 namespace growdeck {
 
 // The board on screen: draws the farm frame, scaled to the rectangle the shell displays it in,
-// at every display frame of the farm view (and in the heatmap view only when something
-// changes or a flip runs), and turns pointer movements into harvests and pest removals.
+// and turns pointer movements into harvests and pest removals.
+//
+// In the farm view a frame runs at every display frame: it moves the characters and repaints
+// only what can differ from the frame before (FrameDamage), nothing at all while nothing moves.
+// The heatmap view repaints, whole, only when something changes or a flip runs.
 class BoardWidget : public QWidget {
  public:
   struct Callbacks {
@@ -27,7 +33,9 @@ class BoardWidget : public QWidget {
     std::function<void()> startWindowMove;
   };
 
-  BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent = nullptr);
+  // The characters draw from `random`.
+  BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent = nullptr,
+              UniformRandom random = systemUniformRandom());
   ~BoardWidget() override;
 
   // Both must outlive the board.
@@ -51,6 +59,12 @@ class BoardWidget : public QWidget {
   // Asks for a frame at the next display frame; several requests before it make one frame.
   void scheduleFrame();
 
+  // One display frame, as the frame loop runs it: in the farm view, the characters' step and a
+  // repaint of what changed; in the heatmap view, a whole repaint if one was asked for.
+  void displayFrame();
+  // What the latest display frame asked to repaint, in the board widget's coordinates.
+  const QRegion& requestedRegion() const { return requested_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,16 +73,24 @@ class BoardWidget : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void onDisplayFrame();
+  void onFrameTimer();
   int refreshIntervalMs() const;
+  // Repaints the whole board at the next display frame.
+  void repaintAll();
+  QTransform boardToWidget() const;
 
   FarmFrame frame_;
+  const GameState* gameState_ = nullptr;
+  Animations* animations_ = nullptr;
   BoardCharacters characters_;
   Callbacks callbacks_;
   BoardPointer pointer_;
   QRectF displayed_;
   QTimer frameTimer_;
   FrameBuffer buffer_;
+  FrameDamage damage_;
+  std::vector<QRectF> spriteSquares_;
+  QRegion requested_;
   bool framePending_ = false;
   bool grabCursor_ = false;
 };

@@ -124,9 +124,10 @@ class Characters {
 UniformRandom systemUniformRandom();
 
 // Everything the board keeps for its characters: the rules, the sprite layer they place
-// into and the decoded animations. The farm frame hands it each farm-view frame's context;
-// the board paints the sprites after every frame, in either view, so they stay visible
-// (and keep their place) while the heatmap is shown.
+// into and the decoded animations. Each farm-view display frame hands it the frame's context
+// before the board is repainted, so that the repaint knows where the sprites went; the board
+// paints the sprites after every frame, in either view, so they stay visible (and keep their
+// place) while the heatmap is shown.
 class BoardCharacters {
  public:
   // Animations load in the background; until one is ready its sprite is simply not drawn.

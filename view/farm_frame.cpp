@@ -14,6 +14,7 @@
 #include "view/canvas_text.h"
 #include "view/device_blit.h"
 #include "view/emoji_bitmaps.h"
+#include "view/frame_damage.h"
 #include "view/heatmap.h"
 #include "view/plot_effects.h"
 
@@ -148,19 +149,30 @@ double FarmFrame::flipProgress(double monotonicNow) const {
 
 bool FarmFrame::flipRunning() const { return flipProgress(clocks_.monotonic()) < 1; }
 
+FrameContext FarmFrame::contextAt(Millis now, double progress) const {
+  FrameContext context;
+  context.flipFactor = flip_.from + (flip_.to - flip_.from) * easeInOutCubic(progress);
+  const double w = (1 - context.flipFactor) / 2;
+  context.originX = kOriginXUnflipped * (1 - w) + kOriginXFlipped * w;
+  context.originY = kOriginY;
+  context.now = now;
+  return context;
+}
+
+FrameContext FarmFrame::frameContext() const {
+  return contextAt(clocks_.wall(), flipProgress(clocks_.monotonic()));
+}
+
 bool FarmFrame::drawFrame(QPainter& painter) {
   if (!painter.isActive()) return false;
   const Millis now = clocks_.wall();
   const double progress = flipProgress(clocks_.monotonic());
-  flipFactor_ = flip_.from + (flip_.to - flip_.from) * easeInOutCubic(progress);
-  const double w = (1 - flipFactor_) / 2;
-
-  FrameContext context;
+  FrameContext context = contextAt(now, progress);
   context.painter = &painter;
-  context.flipFactor = flipFactor_;
-  context.originX = kOriginXUnflipped * (1 - w) + kOriginXFlipped * w;
-  context.originY = kOriginY;
-  context.now = now;
+  flipFactor_ = context.flipFactor;
+  // Painting only part of the surface: plots that draw nothing there are left out.
+  clip_.reset();
+  if (painter.hasClipping()) clip_ = painter.clipRegion();
 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -233,6 +245,15 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
     if (removalAge > kPestRemovalMs && removalAge != std::numeric_limits<double>::infinity())
       a.recentPestRemovals.erase(key);
   }
+
+  // Its prism and its registry entries are kept up above, whether or not it is drawn.
+  if (clip_ && !clip_->intersects(plotPaintReach(prism, slot.label, context.flipFactor, plotLook(cell),
+                                                 {hitAge < kHitPulseMs, harvestAge < kHarvestBurstMs, burstGolden,
+                                                  removalAge < kPestRemovalMs},
+                                                 now)
+                                      .toAlignedRect()
+                                      .adjusted(-2, -2, 2, 2)))
+    return;
 
   painter.save();
   // While the perspective turns every box moves, so nothing of it is kept; otherwise a plot's

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <QPointF>
+#include <QRegion>
 
 #include "farm/animations.h"
 #include "farm/board_layout.h"
@@ -81,8 +83,11 @@ class FarmFrame {
   bool flipRunning() const;
 
   // Draws one frame on the painter, whose transform must map board pixels to the device.
+  // Where the painter clips, only the plots that draw inside its clip are drawn.
   // Returns whether the next display frame should draw again.
   bool drawFrame(QPainter& painter);
+  // The perspective, origin and time a frame drawn now would have (no surface).
+  FrameContext frameContext() const;
 
   const FramePrisms& framePrisms() const { return framePrisms_; }
   double flipFactor() const { return flipFactor_; }
@@ -98,6 +103,7 @@ class FarmFrame {
 
  private:
   double flipProgress(double monotonicNow) const;
+  FrameContext contextAt(Millis now, double progress) const;
   void drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col);
   void drawHeatmap(const FrameContext& context);
 
@@ -108,6 +114,7 @@ class FarmFrame {
   FlipAnimation flip_;
   double flipFactor_ = 1;
   FramePrisms framePrisms_;
+  std::optional<QRegion> clip_;  // the painter's clip in board pixels, while a frame is drawn
   std::function<void(const FrameContext&)> charactersPass_;
   bool restCacheEnabled_ = true;
   PlotRestCache restingBoxes_;

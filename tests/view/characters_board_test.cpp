@@ -186,10 +186,10 @@ TEST(BoardWidgetCharacters, TheBoardsOwnFramesBringTheFirstCharacter) {
   board.setGameState(&state);
   board.setAnimations(&animations);
   board.resize(672, 378);
-  board.grab();
+  board.displayFrame();
   EXPECT_TRUE(board.characters().characters().characters().empty());
   clocks.wall += 1000;
-  const QImage image = board.grab().toImage();
+  board.displayFrame();
   ASSERT_EQ(board.characters().characters().characters().size(), 1u);
   const std::vector<const Sprite*> sprites = board.characters().layer().paintOrder();
   ASSERT_EQ(sprites.size(), 1u);

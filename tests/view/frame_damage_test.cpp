@@ -1,0 +1,433 @@
+// Partial repaints: each display frame of the farm view repaints only what can differ from the
+// frame before, and the picture that leaves on screen is the one a full repaint gives.
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "board_fixture.h"
+#include "farm/crop_catalogue.h"
+#include "view/board_widget.h"
+#include "view/frame_damage.h"
+#include "view/plot_effects.h"
+
+namespace growdeck {
+namespace {
+
+using namespace testing_support;
+
+UniformRandom seededRandom(unsigned seed) {
+  auto engine = std::make_shared<std::mt19937>(seed);
+  return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+// Where the shell shows the board and at what pixel ratio the window's backing store is.
+struct Placement {
+  const char* name;
+  QRectF displayed;
+  double ratio;
+};
+
+// Pixels that differ, and where.
+struct Difference {
+  int count = 0;
+  QRect bounds;
+};
+
+Difference compare(const QImage& a, const QImage& b) {
+  Difference d;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      if (pa[x] == pb[x]) continue;
+      ++d.count;
+      d.bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return d;
+}
+
+class PartialRepaint : public ::testing::TestWithParam<Placement> {
+ protected:
+  PartialRepaint() : board(clocks.clocks(), {}, &window, seededRandom(11)) {
+    board.setGameState(&state);
+    board.setAnimations(&animations);
+    window.resize(1000, 700);
+    board.setDisplayedRect(GetParam().displayed);
+    window.show();
+  }
+
+  QImage blank() const {
+    const double ratio = GetParam().ratio;
+    QImage image(static_cast<int>(std::ceil(board.width() * ratio)), static_cast<int>(std::ceil(board.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+  }
+
+  // One display frame as it reaches the screen: the backing store clears the region the frame
+  // asked for, the board paints into it, and everything else stays as it was. Then the same
+  // moment painted whole, which the screen must match pixel for pixel.
+  void displayFrame(const std::string& when) {
+    board.displayFrame();
+    const QRegion region = board.requestedRegion();
+    if (!region.isEmpty()) {
+      ++repaints;
+      QPainter painter(&screen);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.setClipRegion(region);
+      painter.fillRect(board.rect(), Qt::transparent);
+      painter.end();
+      // render() puts the region's corner at the offset it is given.
+      board.render(&screen, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+      if (region != QRegion(board.rect())) partialArea += regionArea(region);
+    }
+    QImage full = blank();
+    board.render(&full, QPoint(), QRegion(board.rect()), QWidget::RenderFlags());
+    const Difference d = compare(screen, full);
+    if (d.count != 0 && failures++ == 0) {
+      keepFrame(screen, std::string("partial_") + GetParam().name);
+      keepFrame(full, std::string("full_") + GetParam().name);
+    }
+    EXPECT_EQ(d.count, 0) << when << ": the partial repaint missed pixels within " << d.bounds.x() << ","
+                          << d.bounds.y() << " " << d.bounds.width() << "x" << d.bounds.height()
+                          << " (device pixels); asked for " << region.boundingRect().x() << ","
+                          << region.boundingRect().y() << " " << region.boundingRect().width() << "x"
+                          << region.boundingRect().height();
+  }
+
+  static long regionArea(const QRegion& region) {
+    long area = 0;
+    for (const QRect& r : region) area += static_cast<long>(r.width()) * r.height();
+    return area;
+  }
+
+  // Frames every `step` ms until `until` ms after the start.
+  void runUntil(Millis until, Millis step = 17) {
+    while (clocks.wall - start < until) {
+      const Millis next = std::min(clocks.wall + step, start + until);
+      clocks.monotonic += static_cast<double>(next - clocks.wall);
+      clocks.wall = next;
+      displayFrame("at " + std::to_string(clocks.wall - start) + " ms");
+      if (::testing::Test::HasFailure() && failures > 3) return;
+    }
+  }
+
+  void press(const std::string& key) {
+    Cell& cell = state.cells[key];
+    if (cell.stage != Stage::Fruit && cell.stage != Stage::Fallow && cell.stage != Stage::Overworked) ++cell.hitCount;
+    animations.recentHits[key] = clocks.wall;
+    board.gameStateChanged();
+  }
+  void harvest(const std::string& key) {
+    Cell& cell = state.cells[key];
+    animations.recentHarvests[key] = clocks.wall;
+    animations.harvestFruits[key] = cell.cropId.value_or("apple");
+    animations.harvestGolden[key] = cell.isGolden;
+    cell.stage = Stage::Empty;
+    cell.cropId.reset();
+    cell.isGolden = false;
+    cell.hasPest = false;
+    cell.hitCount = 0;
+    board.gameStateChanged();
+  }
+  void removePest(const std::string& key) {
+    state.cells[key].hasPest = false;
+    animations.recentPestRemovals[key] = clocks.wall;
+    board.gameStateChanged();
+  }
+
+  // Animations decode in the background and a sprite shows once its animation is there. Were
+  // that to happen between the two paints of one frame, they would differ for a reason that has
+  // nothing to do with the repaint; so every animation is decoded before the frames start.
+  void loadCharacterAnimations() {
+    for (int image = 0; image < static_cast<int>(kCharacterImages.size()); ++image) {
+      // Generous: a loaded machine may take seconds to decode the largest one.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!board.characters().library().isLoaded(image) && std::chrono::steady_clock::now() < deadline) {
+        board.characters().library().animation(image, clocks.wall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ASSERT_TRUE(board.characters().library().isLoaded(image)) << image;
+    }
+  }
+
+  ManualClocks clocks;
+  const Millis start = clocks.wall;
+  GameState state = createDefaultGameState();
+  Animations animations;
+  QWidget window;
+  BoardWidget board;
+  QImage screen;
+  int repaints = 0;
+  int failures = 0;
+  long partialArea = 0;
+};
+
+// A played board through nine seconds: ripe, golden and pest-ridden plots moving all the time,
+// countdowns ticking and running out, presses, harvests (plain and golden) and a pest removal,
+// a character arriving and walking, the perspective turning and coming back, the heatmap shown
+// for a moment.
+TEST_P(PartialRepaint, LeavesTheFrameAFullRepaintWouldGive) {
+  state.cells["KeyK"].stage = Stage::Fruit;
+  state.cells["KeyK"].cropId = "apple";
+  state.cells["KeyL"].stage = Stage::Fruit;
+  state.cells["KeyL"].cropId = "mango";
+  state.cells["KeyL"].isGolden = true;
+  state.cells["KeyJ"].stage = Stage::Fruit;
+  state.cells["KeyJ"].cropId = "pineapple";
+  state.cells["KeyJ"].hasPest = true;
+  state.cells["KeyW"].stage = Stage::Sprout;
+  state.cells["KeyW"].hasPest = true;
+  state.cells["KeyE"].stage = Stage::Overworked;
+  state.cells["KeyE"].overworkedUntil = start + 2500;
+  state.cells["KeyR"].stage = Stage::Fallow;
+  state.cells["KeyR"].fallowUntil = start + 61'500;
+  state.cells["Space"].stage = Stage::Tree;
+  state.cells["Space"].hitCount = 10;
+  state.cells["KeyG"].stage = Stage::Watering;
+  state.cells["KeyG"].hitCount = 6;
+  state.cells["KeyB"].stage = Stage::Fruit;
+  state.cells["KeyB"].cropId = "blueberry";
+  state.cells["KeyB"].isGolden = true;
+
+  loadCharacterAnimations();
+  screen = blank();
+  displayFrame("the first frame");
+  runUntil(200);
+  press("KeyG");
+  runUntil(250);
+  press("KeyH");
+  press("KeyK");
+  runUntil(600);
+  harvest("KeyK");
+  runUntil(900);
+  removePest("KeyW");
+  runUntil(1050);
+  ASSERT_EQ(board.characters().characters().characters().size(), 1u) << "a character arrives after a second";
+  runUntil(1400);
+  harvest("KeyL");
+  press("KeyV");  // beside the golden burst of KeyB's neighbour
+  runUntil(2600);
+  state.cells["KeyE"].stage = Stage::Tree;  // the overwork ran out
+  state.cells["KeyE"].overworkedUntil.reset();
+  board.gameStateChanged();
+  runUntil(3000);
+  board.setFlipX(true);
+  runUntil(3600);
+  press("Space");
+  harvest("KeyJ");
+  runUntil(4500);
+  board.setFlipX(false);
+  runUntil(5000);
+  board.setViewMode(ViewMode::Heatmap);
+  runUntil(5100);
+  board.setViewMode(ViewMode::Farm);
+  press("KeyB");
+  // Frames far apart: the walking character is a few pixels away from where it was.
+  ASSERT_EQ(board.characters().characters().characters()[0].state, CharacterState::Moving);
+  runUntil(6500, 250);
+  runUntil(9000, 33);
+  EXPECT_EQ(board.characters().characters().characters()[0].state, CharacterState::Idle) << "it arrived";
+  keepFrame(screen, std::string("partial_repaint_") + GetParam().name);
+
+  // Most frames repaint a part of the board, and a small one.
+  EXPECT_GT(repaints, 200);
+  EXPECT_LT(partialArea / repaints, board.width() * board.height() / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PartialRepaint,
+                         ::testing::Values(Placement{"unscaled", QRectF(0, 0, 672, 378), 1},
+                                           Placement{"fractional", QRectF(80, 113.75, 840, 472.5), 1},
+                                           Placement{"shrunk_ratio2", QRectF(13.3, 7.6, 537.6, 302.4), 2}),
+                         [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
+class BoardFrames : public ::testing::Test {
+ protected:
+  BoardFrames() : board(clocks.clocks(), {}, nullptr, seededRandom(3)) {
+    board.setGameState(&state);
+    board.setAnimations(&animations);
+    board.show();
+  }
+  void advance(Millis ms) {
+    clocks.wall += ms;
+    clocks.monotonic += static_cast<double>(ms);
+  }
+  // The region the board asks to repaint, in board pixels.
+  QRectF requestedBoardRect() {
+    board.displayFrame();
+    return QRectF(board.requestedRegion().boundingRect());
+  }
+
+  ManualClocks clocks;
+  GameState state = createDefaultGameState();
+  Animations animations;
+  BoardWidget board;
+};
+
+TEST_F(BoardFrames, QuietBoardAsksForNoRepaint) {
+  EXPECT_FALSE(requestedBoardRect().isEmpty()) << "the first frame draws everything";
+  // Under a second: no character has come yet, and nothing on a new board moves.
+  for (int i = 0; i < 20; ++i) {
+    advance(17);
+    EXPECT_TRUE(requestedBoardRect().isEmpty()) << "frame " << i;
+  }
+  EXPECT_TRUE(board.frameTimerActive()) << "the frame loop keeps running for the characters";
+}
+
+TEST_F(BoardFrames, PressRepaintsItsPlotUntilThePulseHasGone) {
+  requestedBoardRect();
+  board.grab();  // a paint, which records the prisms
+  advance(17);
+  const Prism prism = prismOf(board.frame(), "KeyG");
+  const QPointF c = centroid(prism.top);
+  state.cells["KeyG"].hitCount = 1;
+  animations.recentHits["KeyG"] = clocks.wall;
+  board.gameStateChanged();
+  const QRectF pressed = requestedBoardRect();
+  EXPECT_TRUE(pressed.contains(c));
+  EXPECT_LT(pressed.width(), 120) << "one plot and its neighbours' edges, not the board";
+  EXPECT_LT(pressed.height(), 120);
+  advance(100);
+  EXPECT_TRUE(requestedBoardRect().contains(c)) << "mid-pulse";
+  advance(120);
+  EXPECT_TRUE(requestedBoardRect().contains(c)) << "the pulse's last frame is cleared";
+  advance(17);
+  EXPECT_TRUE(requestedBoardRect().isEmpty());
+}
+
+TEST_F(BoardFrames, RipePlotRepaintsOnlyAroundItsCrop) {
+  state.cells["KeyG"].stage = Stage::Fruit;
+  state.cells["KeyG"].cropId = "apple";
+  requestedBoardRect();
+  board.grab();
+  const QPointF c = centroid(prismOf(board.frame(), "KeyG").top);
+  for (int i = 0; i < 5; ++i) {
+    advance(17);
+    const QRectF r = requestedBoardRect();
+    EXPECT_TRUE(r.contains(c));
+    EXPECT_LT(r.width(), 80);
+    EXPECT_LT(r.height(), 70);
+  }
+}
+
+// Every pixel a plot draws lies inside the rectangle the frame tests it by: otherwise a
+// partial repaint would leave the plot out where it shows. Each case is drawn on the board and
+// compared with the same board where that plot is bare soil.
+struct ReachCase {
+  const char* name;
+  const char* key;
+  Stage stage;
+  const char* crop;
+  bool golden;
+  bool pest;
+  Millis hitAge;      // < 0: none
+  Millis harvestAge;  // < 0: none
+  Millis removalAge;  // < 0: none
+  bool flipped;
+};
+
+class PlotReach : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(PlotReach, HoldsEverythingThePlotDraws) {
+  const ReachCase& rc = GetParam();
+  ManualClocks clocks;
+  GameState bare = createDefaultGameState();
+  GameState shown = bare;
+  Cell& cell = shown.cells[rc.key];
+  cell.stage = rc.stage;
+  if (rc.crop[0] != '\0') cell.cropId = rc.crop;
+  cell.isGolden = rc.golden;
+  cell.hasPest = rc.pest;
+  cell.hitCount = 9;
+  if (rc.stage == Stage::Overworked) cell.overworkedUntil = clocks.wall + 20'000;
+  if (rc.stage == Stage::Fallow) cell.fallowUntil = clocks.wall + 600'000'000;  // a long text
+  Animations none;
+  Animations effects;
+  if (rc.hitAge >= 0) effects.recentHits[rc.key] = clocks.wall - rc.hitAge;
+  if (rc.harvestAge >= 0) {
+    effects.recentHarvests[rc.key] = clocks.wall - rc.harvestAge;
+    effects.harvestFruits[rc.key] = "watermelon";
+    effects.harvestGolden[rc.key] = rc.golden;
+  }
+  if (rc.removalAge >= 0) effects.recentPestRemovals[rc.key] = clocks.wall - rc.removalAge;
+
+  FarmFrame bareFrame(clocks.clocks());
+  FarmFrame shownFrame(clocks.clocks());
+  bareFrame.setGameState(&bare);
+  bareFrame.setAnimations(&none);
+  shownFrame.setGameState(&shown);
+  shownFrame.setAnimations(&effects);
+  for (FarmFrame* f : {&bareFrame, &shownFrame}) f->setFlipX(rc.flipped);
+  std::string_view label;
+  forEachSlot([&](const KeySlot& slot, int, double) {
+    if (slot.keyCode == rc.key) label = slot.label;
+  });
+  clocks.monotonic += 1000;  // the flip has finished
+
+  // Several moments, for what bobs, circles and wriggles.
+  for (const Millis t : {0, 157, 411, 977, 1733}) {
+    clocks.wall += t;
+    Animations atNow = effects;
+    for (auto* map : {&atNow.recentHits, &atNow.recentHarvests, &atNow.recentPestRemovals})
+      for (auto& [key, at] : *map) at += t;
+    shownFrame.setAnimations(&atNow);
+    const QImage withPlot = paintFrame(shownFrame, 2);
+    const QImage without = paintFrame(bareFrame, 2);
+    const Millis now = clocks.wall;
+    const auto age = [&](const auto& map) {
+      const auto it = map.find(rc.key);
+      return it == map.end() ? 1e18 : static_cast<double>(now - it->second);
+    };
+    const PlotEffects e{age(atNow.recentHits) < kHitPulseMs, age(atNow.recentHarvests) < kHarvestBurstMs,
+                        rc.golden, age(atNow.recentPestRemovals) < kPestRemovalMs};
+    const double flip = rc.flipped ? -1 : 1;
+    const QRectF reach = plotPaintReach(prismOf(shownFrame, rc.key), label, flip, plotLook(&cell), e, now) |
+                         plotPaintReach(prismOf(bareFrame, rc.key), label, flip, plotLook(nullptr), {}, now);
+    const QRect inPixels = QRectF(reach.topLeft() * 2, reach.bottomRight() * 2).toAlignedRect();
+    int outside = 0;
+    QRect where;
+    for (int y = 0; y < withPlot.height(); ++y) {
+      const auto* a = reinterpret_cast<const QRgb*>(withPlot.constScanLine(y));
+      const auto* b = reinterpret_cast<const QRgb*>(without.constScanLine(y));
+      for (int x = 0; x < withPlot.width(); ++x) {
+        if (a[x] == b[x] || inPixels.contains(x, y)) continue;
+        ++outside;
+        where |= QRect(x, y, 1, 1);
+      }
+    }
+    EXPECT_EQ(outside, 0) << "at +" << t << " ms, outside the reach around " << where.x() / 2 << ","
+                          << where.y() / 2 << " " << where.width() / 2 << "x" << where.height() / 2;
+    clocks.wall -= t;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plots, PlotReach,
+    ::testing::Values(
+        ReachCase{"ripe", "KeyG", Stage::Fruit, "apple", false, false, -1, -1, -1, false},
+        ReachCase{"ripe_golden_pest_pulsing", "KeyG", Stage::Fruit, "mango", true, true, 100, -1, -1, false},
+        ReachCase{"golden_mirrored", "KeyQ", Stage::Fruit, "pineapple", true, false, -1, -1, -1, true},
+        ReachCase{"sprout_pest_pulsing_wide", "Space", Stage::Sprout, "", false, true, 90, -1, -1, false},
+        ReachCase{"overworked_pulsing", "Return", Stage::Overworked, "", false, false, 120, -1, -1, true},
+        ReachCase{"fallow_long_countdown", "KeyH", Stage::Fallow, "", false, false, 60, -1, -1, false},
+        ReachCase{"golden_burst_early", "KeyB", Stage::Empty, "", true, false, -1, 100, -1, false},
+        ReachCase{"golden_burst_late", "KeyB", Stage::Empty, "", true, false, -1, 650, -1, false},
+        ReachCase{"golden_burst_last", "KeyB", Stage::Empty, "", true, false, -1, 950, -1, false},
+        ReachCase{"burst_last", "KeyN", Stage::Empty, "", false, false, -1, 1050, -1, true},
+        ReachCase{"burst_mirrored_edge", "Escape", Stage::Fallow, "", false, false, -1, 200, -1, true},
+        ReachCase{"removal", "KeyT", Stage::Tree, "", false, false, 50, -1, 10, false},
+        ReachCase{"removal_late_mirrored", "ShiftRight", Stage::Watering, "", false, false, -1, -1, 400, true}),
+    [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace growdeck

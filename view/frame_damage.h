@@ -1,0 +1,119 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QRectF>
+
+#include "farm/animations.h"
+#include "farm/game_state.h"
+#include "farm/stage.h"
+#include "farm/time.h"
+#include "view/iso_geometry.h"
+
+namespace growdeck {
+
+// What a plot record shows on the board: the parts of a Cell the farm frame draws from. Two
+// plots that compare equal here look the same.
+struct PlotLook {
+  Stage stage = Stage::Empty;
+  std::int64_t hitCount = 0;
+  std::optional<std::string> cropId;
+  bool golden = false;      // a golden fruit is shown
+  bool pest = false;        // a pest is shown
+  std::optional<Millis> countdownUntil;  // the end time an overworked or fallow plot counts to
+
+  bool operator==(const PlotLook&) const = default;
+};
+PlotLook plotLook(const Cell* cell);
+
+// The timed effects of one plot in one frame, from the effect registry.
+struct PlotEffects {
+  bool pulse = false;
+  bool burst = false;
+  bool goldenBurst = false;
+  bool removal = false;
+  bool any() const { return pulse || burst || removal; }
+};
+
+// Rectangles in board pixels. Each holds, with room for outlines and antialiasing, every pixel
+// the farm frame touches for the plot; they are rectangles rather than exact shapes, so that
+// testing them against a clip is cheap.
+//
+// Everything the plot draws in a frame with these effects.
+QRectF plotPaintReach(const Prism& prism, std::string_view label, double flip, const PlotLook& look,
+                      const PlotEffects& effects, Millis now);
+// What can differ between two frames while the plot's record stays the same: its crop bobbing,
+// glowing and sparkling, its pest wriggling and its timed effects. The countdown, which
+// changes once a second, is left to countdownReach. Empty when nothing moves.
+QRectF plotMotionReach(const Prism& prism, std::string_view label, double flip, const PlotLook& look,
+                       const PlotEffects& effects, Millis now);
+// The countdown text of an overworked or fallow plot at `now`; empty when it shows none.
+std::string plotCountdown(const PlotLook& look, Millis now);
+QRectF countdownReach(const Prism& prism, const std::string& text);
+
+// Which parts of the board the next display frame can change, in board pixels.
+//
+// The frame loop asks once per display frame, with that frame's time, perspective and sprite
+// squares; the answer covers every pixel that can differ from the previous frame (the one asked
+// for last), so painting only those and leaving the rest gives the picture a full repaint
+// would. Anything it cannot follow plot by plot (a new game record, new inputs, the view, the
+// perspective turning, the widget's size) makes it answer "everything" once.
+class FrameDamage {
+ public:
+  struct Frame {
+    const GameState* state = nullptr;
+    const Animations* animations = nullptr;
+    Millis now = 0;
+    double flip = 1;
+    double originX = kOriginXUnflipped;
+    double originY = kOriginY;
+    std::span<const QRectF> sprites;  // each character's square as placed for this frame
+  };
+  struct Damage {
+    bool full = false;
+    std::vector<QRectF> rects;  // when not full; empty when nothing changes
+  };
+
+  FrameDamage();
+
+  // The next frame repaints everything.
+  void invalidate() { full_ = true; }
+  // Plot records may have changed: the next frame compares them with what was drawn.
+  void cellsChanged() { cellsChanged_ = true; }
+
+  // The answer stays valid until the next call.
+  const Damage& next(const Frame& frame);
+
+ private:
+  struct Slot {
+    std::string key;
+    std::string_view label;
+    int row = 0;
+    double col = 0;
+    double width = 1;
+    PlotLook look;
+    Prism prism;
+    QRectF paint;      // everything it drew, its effects aside
+    QRectF motion;     // what moved in the last frame; empty when nothing did
+    std::string countdown;
+  };
+
+  void rebuild(const Frame& frame);
+  void readEffects(const Animations* animations, Millis now);
+
+  std::vector<Slot> slots_;
+  std::unordered_map<std::string, std::size_t> slotOf_;
+  std::vector<PlotEffects> effects_;  // this frame's, by slot
+  Damage damage_;
+  std::vector<QRectF> sprites_;
+  double flip_ = 1;
+  bool full_ = true;
+  bool cellsChanged_ = false;
+};
+
+}  // namespace growdeck
