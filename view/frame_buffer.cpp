@@ -22,7 +22,10 @@ void FrameBuffer::drawInto(const QRegion& region, const Draw& draw) {
 
 void FrameBuffer::paint(QPainter& target, const QRegion& region, QSize size, const Draw& draw) {
   if (region.isEmpty() || size.isEmpty() || !target.isActive()) return;
-  const double ratio = target.device() ? target.device()->devicePixelRatioF() : 1.0;
+  // The scale beneath the target's world transform, not its device's own ratio: a widget
+  // rendered into an image of another pixel ratio (QWidget::render) paints at the image's.
+  const QTransform beneathWorld = target.worldTransform().inverted() * target.deviceTransform();
+  const double ratio = beneathWorld.m11() > 0 ? beneathWorld.m11() : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)));
   if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
     image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
