@@ -4,7 +4,12 @@
 #include <mutex>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QApplication>
+#include <QThreadPool>
 
 #include "capture/key_listener.h"
 #include "capture/permission.h"
@@ -40,6 +45,12 @@ struct KeyPressGate {
 }  // namespace
 
 int run(const UiFactory& createUi) {
+#ifdef __GLIBC__
+  // Bitmaps of a few hundred kilobytes come and go (animation frames while they are decoded);
+  // a fixed threshold keeps them in mappings of their own that go back to the system when
+  // freed, instead of letting glibc raise the threshold and keep their pages in its heaps.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   // Before anything of Qt or Xlib: on a Wayland session the window goes through XWayland.
   chooseQtPlatform();
   init_x11_threads();
@@ -55,6 +66,10 @@ int run(const UiFactory& createUi) {
   // The tray keeps the program alive while the window is hidden.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(windowIcon());
+  // The board is drawn on the global pool's thread (see FrameBuffer). One thread that stays
+  // keeps its font caches and its heap in one place instead of one copy per pool thread.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+  QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
   MessageBridge bridge;
   auto gate = std::make_shared<KeyPressGate>();

@@ -36,12 +36,20 @@ bool FaceBitmaps::fill(QPainter& painter, std::span<const QPointF> face, const Q
     scale = &*scope_;
   }
 
+  std::array<QPointF, 4> device{};
+  QPointF least = toDevice.map(face[0]);
+  for (std::size_t i = 0; i < face.size(); ++i) {
+    device[i] = toDevice.map(face[i]);
+    least = QPointF(std::min(least.x(), device[i].x()), std::min(least.y(), device[i].y()));
+  }
+  // The bitmap's corner is a whole device pixel with a pixel of room for the antialiased edge;
+  // the key is the shape relative to it, so equal faces anywhere on the board share a bitmap.
+  const QPoint origin(static_cast<int>(std::floor(least.x())) - 1, static_cast<int>(std::floor(least.y())) - 1);
   Key key;
   // The alpha byte tells antialiased silhouettes from aliased ones.
   key.rgb = (colour.rgb() & 0xFFFFFFu) | (painter.testRenderHint(QPainter::Antialiasing) ? 0xFF000000u : 0u);
-  std::array<QPointF, 4> device{};
   for (std::size_t i = 0; i < face.size(); ++i) {
-    device[i] = toDevice.map(face[i]);
+    device[i] -= QPointF(origin);
     key.corners[2 * i] = static_cast<std::int32_t>(std::lround(device[i].x() * 64));
     key.corners[2 * i + 1] = static_cast<std::int32_t>(std::lround(device[i].y() * 64));
   }
@@ -51,24 +59,16 @@ bool FaceBitmaps::fill(QPainter& painter, std::span<const QPointF> face, const Q
     QPainterPath path(device[0]);
     for (std::size_t i = 1; i < face.size(); ++i) path.lineTo(device[i]);
     path.closeSubpath();
-    const QRectF bounds = path.boundingRect().adjusted(-1, -1, 1, 1);
-    const QPoint origin(static_cast<int>(std::floor(bounds.left())), static_cast<int>(std::floor(bounds.top())));
-    const QSize size(static_cast<int>(std::ceil(bounds.right())) - origin.x(),
-                     static_cast<int>(std::ceil(bounds.bottom())) - origin.y());
-    if (size.isEmpty()) {
-      entries_.erase(key);
-      return true;  // covers no device pixel
-    }
+    const QRectF bounds = path.boundingRect();
+    const QSize size(static_cast<int>(std::ceil(bounds.right())) + 1, static_cast<int>(std::ceil(bounds.bottom())) + 1);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
       QPainter bitmap(&image);
       bitmap.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::Antialiasing));
-      bitmap.translate(-origin.x(), -origin.y());
       bitmap.fillPath(path, QColor::fromRgb(colour.rgb()));
     }
     entry.image = std::move(image);
-    entry.origin = origin;
     bytes_ += static_cast<std::size_t>(entry.image.sizeInBytes());
     if (bytes_ > byteBudget_) evict();
   }
@@ -76,9 +76,9 @@ bool FaceBitmaps::fill(QPainter& painter, std::span<const QPointF> face, const Q
   const double opacity = painter.opacity();
   painter.setOpacity(opacity * colour.alphaF());
   if (scale) {
-    drawDevicePixelsScaled(painter, drawn.origin, drawn.image, scale->centre, scale->factor);
+    drawDevicePixelsScaled(painter, origin, drawn.image, scale->centre, scale->factor);
   } else {
-    drawDevicePixels(painter, drawn.origin, drawn.image);
+    drawDevicePixels(painter, origin, drawn.image);
   }
   painter.setOpacity(opacity);
   return true;

@@ -31,7 +31,7 @@ struct DeviceScale {
 // bitmaps go first.
 class FaceBitmaps {
  public:
-  explicit FaceBitmaps(std::size_t byteBudget = 6u << 20) : byteBudget_(byteBudget) {}
+  explicit FaceBitmaps(std::size_t byteBudget = 4u << 20) : byteBudget_(byteBudget) {}
 
   // Fills `face` (board pixels under the painter's transform) with `colour`, without outline,
   // from a bitmap; false when it cannot (a rotated or sheared transform, more than four
@@ -64,8 +64,8 @@ class FaceBitmaps {
   static FaceBitmaps& shared();
 
  private:
-  // Device corners in 1/64 pixel and the colour without its alpha; faces have at most four
-  // corners.
+  // Corners in 1/64 device pixel from the bitmap's corner, and the colour without its alpha;
+  // faces have at most four corners.
   struct Key {
     std::array<std::int32_t, 8> corners{};
     QRgb rgb = 0;
@@ -76,7 +76,6 @@ class FaceBitmaps {
   };
   struct Entry {
     QImage image;
-    QPoint origin;
     std::uint64_t lastUse = 0;
   };
 

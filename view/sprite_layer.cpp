@@ -64,7 +64,7 @@ void SpriteLayer::paint(QPainter& painter, const QRectF& clip, Millis now, Sprit
   for (const Sprite* sprite : order) {
     const SpritePlacement& p = sprite->placement;
     // Asked for even while invisible, so that a fading-in sprite's animation starts loading.
-    SpriteAnimation* animation = library.animation(sprite->image, now);
+    SpriteAnimation* animation = library.animation(sprite->image, now, deviceScale);
     if (animation == nullptr || p.opacity <= 0 || p.size <= 0) continue;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(p.size * deviceScale)));
     const QImage& image = animation->frame(animation->frameAt(now - sprite->startTime), pixelSize, p.mirrored);

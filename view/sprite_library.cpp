@@ -1,6 +1,7 @@
 #include "view/sprite_library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 
 #include <QImageReader>
@@ -74,21 +75,21 @@ SpriteLibrary::SpriteLibrary(PathFor pathFor, Loading loading) : pathFor_(std::m
 // Pending loads finish before the library goes: each future's destructor waits for its thread.
 SpriteLibrary::~SpriteLibrary() = default;
 
-SpriteAnimation* SpriteLibrary::animation(int image, Millis now) {
+SpriteAnimation* SpriteLibrary::animation(int image, Millis now, double deviceScale) {
   if (image < 0 || image >= static_cast<int>(kCharacterImages.size())) return nullptr;
-  // Twice the largest sprite at a 2x display keeps the final scaling sharp.
-  constexpr int kWorkingSize = 2 * kSpriteSizeMax * 2;
+  // Twice the largest sprite on the device keeps the final scaling sharp.
+  const int workingSize = static_cast<int>(std::ceil(2 * kSpriteSizeMax * std::max(1.0, deviceScale)));
   Entry& entry = entries_[image];
   entry.lastUsed = now;
   if (entry.animation || entry.failed) return entry.animation.get();
   if (!entry.pending.valid()) {
     const QString path = pathFor_(image);
     if (loading_ == Loading::AtOnce) {
-      entry.animation = SpriteAnimation::load(path, kWorkingSize);
+      entry.animation = SpriteAnimation::load(path, workingSize);
       entry.failed = entry.animation == nullptr;
       return entry.animation.get();
     }
-    entry.pending = std::async(std::launch::async, [path] { return SpriteAnimation::load(path, kWorkingSize); });
+    entry.pending = std::async(std::launch::async, [path, workingSize] { return SpriteAnimation::load(path, workingSize); });
     return nullptr;
   }
   if (entry.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;

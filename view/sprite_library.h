@@ -57,7 +57,10 @@ class SpriteLibrary {
   // The animation if it is ready; otherwise starts loading it (once) and returns nullptr.
   // Unknown indices and files that cannot be decoded give nullptr for good. `now` marks it
   // as in use.
-  SpriteAnimation* animation(int image, Millis now = 0);
+  // `deviceScale` is the sprite's device pixels per board pixel where it will be drawn; the
+  // working copies are made for it (twice the largest sprite there) when the load starts, so
+  // a plain display keeps a quarter of what a 2x display needs.
+  SpriteAnimation* animation(int image, Millis now = 0, double deviceScale = 2);
   // Drops animations not asked for since `now` - `unusedMs`; they load again when needed.
   void dropUnused(Millis now, Millis unusedMs);
   bool isLoaded(int image) const;
