@@ -97,11 +97,11 @@ GameState typicalGame(Millis now) {
   return state;
 }
 
-void keepEveryEffectRunning(Animations& animations, const GameState& state, Millis now) {
+void keepEveryEffectRunning(Animations& animations, const GameState& state, Millis now, bool pulses) {
   Millis stagger = 0;
   for (const auto& key : realKeys(state)) {
     stagger += 37;
-    animations.recentHits[key] = now - (now + stagger) % 200;
+    if (pulses) animations.recentHits[key] = now - (now + stagger) % 200;
     animations.recentHarvests[key] = now - (now + stagger) % 1200;
     animations.harvestFruits[key] = *state.cells.at(key).cropId;
     animations.harvestGolden[key] = true;

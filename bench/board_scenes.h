@@ -20,9 +20,10 @@ GameState worstCaseGame();
 // daily counters as a saved game holds them.
 GameState typicalGame(Millis now = kSceneEpoch);
 
-// Keeps every plot's hit pulse, harvest burst and pest-removal puff running at staggered ages,
-// as if the user hammered every key and swept the pointer over the whole board.
-void keepEveryEffectRunning(Animations& animations, const GameState& state, Millis now);
+// Keeps every plot's harvest burst and pest-removal puff running at staggered ages, as if the
+// user swept the pointer over the whole board again and again; with `pulses`, every plot's hit
+// pulse as well, as if every key were hammered at once.
+void keepEveryEffectRunning(Animations& animations, const GameState& state, Millis now, bool pulses);
 // About five presses a second of ordinary typing: one pulse running at a time, on a key that
 // moves along the board.
 void typeAtOrdinarySpeed(Animations& animations, const GameState& state, Millis now);

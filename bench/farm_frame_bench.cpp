@@ -2,31 +2,59 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include "bench/board_scenes.h"
 #include "farm/board_layout.h"
+#include "view/characters.h"
 #include "view/farm_frame.h"
 #include "view/frame_buffer.h"
 
 // Emoji bitmaps are cached for the life of the process at the pixel ratio of their first use,
 // as on screen; for exact figures run each ratio in a process of its own
-// (--benchmark_filter='ratio:1$' and then 'ratio:2$').
+// (--benchmark_filter='ratio:1/' and then 'ratio:2/').
 namespace growdeck {
 namespace {
 
-enum class Scene { WorstCase, Typical, Heatmap };
+enum class Scene { WorstCase, EveryPlotPulsing, Typical, Heatmap };
+
+// Three characters strolling over the board with their animations decoded, as after a few
+// minutes of use: the clock runs from half a minute before the scene's start, every spawn
+// draw succeeds, and the decoding threads are waited for.
+void bringThreeCharacters(BoardCharacters& characters, Millis& wall, Millis sceneStart) {
+  QImage scratch(static_cast<int>(kBoardWidth), static_cast<int>(kBoardHeight), QImage::Format_ARGB32_Premultiplied);
+  FrameContext context;
+  for (wall = sceneStart - 30'000; wall < sceneStart; wall += bench::kFrameIntervalMs) {
+    context.now = wall;
+    characters.framePass(context);
+  }
+  const auto loaded = [&] {
+    for (const Character& c : characters.characters().characters())
+      if (!characters.library().isLoaded(c.gifSrc)) return false;
+    return true;
+  };
+  for (int attempt = 0; attempt < 1000 && !loaded(); ++attempt) {
+    QPainter painter(&scratch);
+    characters.paint(painter);  // asks for the animations, which starts their loading
+    QThread::msleep(10);
+  }
+  wall = sceneStart;
+}
 
 // Frames as the board widget paints them: a fresh painter on a translucent backing store of the
 // board's size at the display's pixel ratio, the board drawn through its frame buffer, the wall
 // clock one display interval further each frame, the effect registry kept as the scene wants
-// it between frames.
+// it between frames, the characters moved before the frame and painted over the board.
 void BM_FarmFrame(benchmark::State& state, Scene scene) {
   const double ratio = static_cast<double>(state.range(0));
   Millis wall = bench::kSceneEpoch;
   double monotonic = 5'000;
+  const bool worst = scene == Scene::WorstCase || scene == Scene::EveryPlotPulsing;
   FarmFrame frame({[&] { return wall; }, [&] { return monotonic; }});
-  const GameState game = scene == Scene::WorstCase ? bench::worstCaseGame() : bench::typicalGame();
+  BoardCharacters characters([&] { return wall; }, [] { return 0.3; });
+  if (scene == Scene::WorstCase) bringThreeCharacters(characters, wall, bench::kSceneEpoch);
+  const GameState game = worst ? bench::worstCaseGame() : bench::typicalGame();
   Animations animations;
   frame.setGameState(&game);
   frame.setAnimations(&animations);
@@ -38,33 +66,47 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
   // Drawn as the board widget draws: into a buffer on a pool thread, then copied.
   FrameBuffer buffer;
   const QRect boardRect(0, 0, static_cast<int>(kBoardWidth), static_cast<int>(kBoardHeight));
-  // The first frame fills the emoji caches; the figures are for the frames after it.
-  {
+  const auto drawOneFrame = [&] {
+    if (scene == Scene::WorstCase) {
+      FrameContext context;
+      context.now = wall;
+      context.flipFactor = frame.flipFactor();
+      characters.framePass(context);
+    }
     QPainter window(&surface);
-    buffer.paint(window, boardRect, boardRect.size(), [&](QPainter& painter) { frame.drawFrame(painter); });
-  }
+    buffer.paint(window, boardRect, boardRect.size(), [&](QPainter& painter) {
+      benchmark::DoNotOptimize(frame.drawFrame(painter));
+      characters.paint(painter);
+    });
+  };
+  // The first frame fills the emoji caches; the figures are for the frames after it.
+  drawOneFrame();
 
   for (auto _ : state) {
     state.PauseTiming();
     wall += bench::kFrameIntervalMs;
     monotonic += bench::kFrameIntervalMs;
     if (scene == Scene::WorstCase) {
-      bench::keepEveryEffectRunning(animations, game, wall);
+      bench::keepEveryEffectRunning(animations, game, wall, false);
+    } else if (scene == Scene::EveryPlotPulsing) {
+      bench::keepEveryEffectRunning(animations, game, wall, true);
     } else if (scene == Scene::Typical) {
       bench::typeAtOrdinarySpeed(animations, game, wall);
     }
     state.ResumeTiming();
-    QPainter window(&surface);
-    buffer.paint(window, boardRect, boardRect.size(), [&](QPainter& painter) { benchmark::DoNotOptimize(frame.drawFrame(painter)); });
+    drawOneFrame();
   }
-  state.SetLabel(scene == Scene::WorstCase ? "60 ripe golden plots with pests, pulses, bursts, puffs"
-                 : scene == Scene::Typical ? "played game, ordinary typing"
-                                           : "heatmap of a played game");
+  state.SetLabel(scene == Scene::WorstCase          ? "60 ripe golden plots with pests, bursts, puffs; 3 characters"
+                 : scene == Scene::EveryPlotPulsing ? "the same with every plot pulsing, no characters"
+                 : scene == Scene::Typical          ? "played game, ordinary typing"
+                                                    : "heatmap of a played game");
 }
 
 // Qt's raster engine may hand large fills to worker threads and wait for them, so the CPU time
 // is the whole process's, not only the painting thread's.
 BENCHMARK_CAPTURE(BM_FarmFrame, worst, Scene::WorstCase)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+// Beyond any typing (sixty keys within 200 ms), kept to watch the cost of the pulse itself.
+BENCHMARK_CAPTURE(BM_FarmFrame, every_plot_pulsing, Scene::EveryPlotPulsing)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 // The heatmap is drawn only when something changes, so one frame's cost is paid per change.
 BENCHMARK_CAPTURE(BM_FarmFrame, heatmap, Scene::Heatmap)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

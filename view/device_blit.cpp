@@ -39,7 +39,12 @@ void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, Q
   inDevicePixels(painter, [&] {
     const QRectF pixels(0, 0, image.width(), image.height());
     const QPointF topLeft = centre + (QPointF(at) - centre) * scale;
+    // The bitmaps have a transparent margin, so antialiasing the image's own edges changes
+    // nothing but sends Qt down a slower path.
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(QRectF(topLeft, pixels.size() * scale), image, pixels);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
   });
 }
 
