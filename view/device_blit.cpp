@@ -19,19 +19,28 @@ void inDevicePixels(QPainter& painter, Draw&& draw) {
   painter.setWorldTransform(world);
 }
 
+// Copies the pixels of `source` to the device pixel `at`. When the painter only moves things
+// (a plain display, the board unscaled) the copy goes straight through; otherwise the world
+// transform is set aside for it, which costs more than a small copy itself.
+void copyPixels(QPainter& painter, QPoint at, const QImage& image, const QRectF& source) {
+  const QTransform& toDevice = painter.deviceTransform();
+  if (toDevice.type() <= QTransform::TxTranslate) {
+    painter.drawImage(QRectF(QPointF(at) - QPointF(toDevice.dx(), toDevice.dy()), source.size()), image, source);
+  } else {
+    inDevicePixels(painter, [&] { painter.drawImage(QRectF(QPointF(at), source.size()), image, source); });
+  }
+}
+
 }  // namespace
 
 void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image) {
   if (image.isNull()) return;
-  inDevicePixels(painter, [&] {
-    const QRectF pixels(0, 0, image.width(), image.height());
-    painter.drawImage(pixels.translated(at), image, pixels);
-  });
+  copyPixels(painter, at, image, QRectF(0, 0, image.width(), image.height()));
 }
 
 void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image, const QRect& source) {
   if (image.isNull() || source.isEmpty()) return;
-  inDevicePixels(painter, [&] { painter.drawImage(QRectF(QPointF(at), QSizeF(source.size())), image, QRectF(source)); });
+  copyPixels(painter, at, image, QRectF(source));
 }
 
 void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale) {

@@ -16,6 +16,14 @@
 namespace growdeck {
 namespace {
 
+// Looked up by the emoji's text as it stands, without making a string of it every frame.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <class Value>
+using ByEmoji = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
 QImage typeset(std::string_view emoji, double ratio, double size) {
   const int pixels = static_cast<int>(std::ceil(size * ratio));
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -75,8 +83,8 @@ QImage glow(std::string_view emoji, double ratio) {
 }  // namespace
 
 const QImage& emojiBitmap(std::string_view emoji, double ratio) {
-  static std::unordered_map<std::string, QImage> cache;
-  auto it = cache.find(std::string(emoji));
+  static ByEmoji<QImage> cache;
+  auto it = cache.find(emoji);
   if (it == cache.end()) {
     QImage image = typeset(emoji, ratio, 40);
     image.setDevicePixelRatio(ratio);
@@ -86,8 +94,8 @@ const QImage& emojiBitmap(std::string_view emoji, double ratio) {
 }
 
 const QImage& goldenGlowBitmap(std::string_view emoji, double ratio) {
-  static std::unordered_map<std::string, QImage> cache;
-  auto it = cache.find(std::string(emoji));
+  static ByEmoji<QImage> cache;
+  auto it = cache.find(emoji);
   if (it == cache.end()) {
     QImage image = glow(emoji, ratio);
     image.setDevicePixelRatio(ratio);
@@ -110,12 +118,11 @@ struct SizedEmoji {
 };
 
 const SizedEmoji& sizedEmoji(std::string_view emoji, int pixelSize, double ratio) {
-  static std::unordered_map<std::string, SizedEmoji> cache;
-  std::string key(emoji);
-  key += '@';
-  key += std::to_string(pixelSize);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  // By size, then by emoji.
+  static std::unordered_map<int, ByEmoji<SizedEmoji>> cache;
+  ByEmoji<SizedEmoji>& ofSize = cache[pixelSize];
+  auto it = ofSize.find(emoji);
+  if (it != ofSize.end()) return it->second;
 
   const QFont font = emojiFont(pixelSize);
   const QFontMetricsF metrics(font);
@@ -139,7 +146,7 @@ const SizedEmoji& sizedEmoji(std::string_view emoji, int pixelSize, double ratio
   const double baselineY = pad + metrics.ascent();
   SizedEmoji sized{image, QPointF(pad + width / 2, baselineY - (metrics.ascent() - metrics.descent()) / 2),
                    QPointF(pad + width / 2, baselineY)};
-  return cache.emplace(std::move(key), std::move(sized)).first->second;
+  return ofSize.emplace(std::string(emoji), std::move(sized)).first->second;
 }
 
 }  // namespace
