@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
 #include "farm/board_layout.h"
 #include "view/face_bitmaps.h"
@@ -138,6 +141,48 @@ QColor scaleQColor(const QColor& colour, double factor) {
                 scaleChannel(colour.blue(), factor));
 }
 
+std::optional<QPainterPath> strokeRing(std::span<const QPointF> points, double width) {
+  const std::size_t n = points.size();
+  if (n < 3) return std::nullopt;
+  double twiceArea = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF& a = points[i];
+    const QPointF& b = points[(i + 1) % n];
+    twiceArea += a.x() * b.y() - b.x() * a.y();
+  }
+  if (std::abs(twiceArea) < 1e-6) return std::nullopt;
+  const double side = twiceArea > 0 ? 1 : -1;
+  // Unit normals pointing out of the polygon, one per edge (edge i runs from point i to i + 1).
+  std::vector<QPointF> normals(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF edge = points[(i + 1) % n] - points[i];
+    const double length = std::hypot(edge.x(), edge.y());
+    if (length < 1e-9) return std::nullopt;
+    normals[i] = QPointF(edge.y(), -edge.x()) * (side / length);
+  }
+  const double h = width / 2;
+  QPainterPath ring;
+  ring.setFillRule(Qt::OddEvenFill);
+  std::vector<QPointF> outer;
+  std::vector<QPointF> inner;
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF& before = normals[(i + n - 1) % n];
+    const QPointF& after = normals[i];
+    // Outside, a bevel: the two offset edges' ends joined by a straight cut.
+    outer.push_back(points[i] + before * h);
+    outer.push_back(points[i] + after * h);
+    // Inside, the offset edges meet at a point.
+    const double cosine = before.x() * after.x() + before.y() * after.y();
+    if (1 + cosine < 1e-6) return std::nullopt;
+    inner.push_back(points[i] - (before + after) * (h / (1 + cosine)));
+  }
+  ring.addPolygon(QPolygonF(QList<QPointF>(outer.begin(), outer.end())));
+  ring.closeSubpath();
+  ring.addPolygon(QPolygonF(QList<QPointF>(inner.begin(), inner.end())));
+  ring.closeSubpath();
+  return ring;
+}
+
 void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
               bool outline) {
   if (points.empty()) return;
@@ -146,7 +191,17 @@ void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& 
   for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
   path.closeSubpath();
   painter.fillPath(path, colour);
-  if (outline) painter.strokePath(path, QPen(scaleQColor(colour, 0.7), 1));
+  if (!outline) return;
+  // Unscaled, Qt draws a 1 px pen with its quick hairline stroker. Scaled (a 2x display, a
+  // resized window) it falls back to its general stroker, which costs several times what
+  // filling the outline's ring does; a face squashed flat (mid-turn) is stroked regardless.
+  const QColor edge = scaleQColor(colour, 0.7);
+  const bool scaled = painter.deviceTransform().type() > QTransform::TxTranslate;
+  if (const auto ring = scaled ? strokeRing(points, 1) : std::nullopt) {
+    painter.fillPath(*ring, edge);
+  } else {
+    painter.strokePath(path, QPen(edge, 1));
+  }
 }
 
 void drawPrism(QPainter& painter, const Prism& prism, const QColor& colour) {

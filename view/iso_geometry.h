@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointF>
 #include <QTransform>
 
@@ -69,8 +71,13 @@ QColor scaleQColor(const QColor& colour, double factor);
 // Parses "#rrggbb"; anything else gives an invalid QColor.
 QColor hexColor(std::string_view colour);
 
+// The area a pen of `width` covers along the closed polygon's edges (bevelled outside, mitred
+// inside) as one path to fill; nothing for a polygon with no area.
+std::optional<QPainterPath> strokeRing(std::span<const QPointF> points, double width);
+
 // Fills a face and, unless outline is false, strokes it 1 px wide in 0.7 of the fill colour.
 // Translucent overlays pass outline = false.
+
 void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
               bool outline = true);
 

@@ -1,5 +1,8 @@
 #include "view/iso_geometry.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -181,6 +184,55 @@ TEST(DrawPrism, ShadesAndOutlinesEachFace) {
   EXPECT_EQ(at(centroid(p.front)), "#685640");
   // The stroke of the top face reaches half a pixel above the back corner A'.
   EXPECT_GT(image.pixelColor(static_cast<int>(p.top[0].x()), static_cast<int>(p.top[0].y()) - 1).alpha(), 0);
+}
+
+// The outline drawn by filling its ring covers the same pixels as Qt's stroke of the same pen,
+// on a 2x surface where the ring is used, for a box at a fractional place.
+TEST(StrokeRing, CoversWhatAOnePixelPenCovers) {
+  const Prism p = buildPrism(4.25, 1, 1.75, 20, 64, 32, 176.3, 42.6, 1);
+  const auto render = [&](bool ring) {
+    QImage image(1344, 756, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Face* face : {&p.top, &p.right, &p.front}) {
+      QPainterPath path((*face)[0]);
+      for (std::size_t i = 1; i < face->size(); ++i) path.lineTo((*face)[i]);
+      path.closeSubpath();
+      if (ring) {
+        painter.fillPath(*strokeRing(*face, 1), Qt::black);
+      } else {
+        painter.strokePath(path, QPen(Qt::black, 1));
+      }
+    }
+    return image;
+  };
+  const QImage byRing = render(true);
+  const QImage byStroke = render(false);
+  int covered = 0;
+  long long difference = 0;
+  int largest = 0;
+  for (int y = 0; y < byRing.height(); ++y) {
+    for (int x = 0; x < byRing.width(); ++x) {
+      const int a = qAlpha(byRing.pixel(x, y));
+      const int b = qAlpha(byStroke.pixel(x, y));
+      if (b > 0) ++covered;
+      difference += std::abs(a - b);
+      largest = std::max(largest, std::abs(a - b));
+    }
+  }
+  ASSERT_GT(covered, 500);
+  // Antialiasing rounds a little differently, most where two edges meet; the coverage is the
+  // same (a ring half a pixel too wide or off by half a pixel differs by dozens on average).
+  EXPECT_LE(largest, 80);
+  EXPECT_LE(static_cast<double>(difference) / covered, 2.0);
+}
+
+TEST(StrokeRing, NothingForAFaceWithoutArea) {
+  const Face flat{QPointF(10, 10), QPointF(20, 10), QPointF(30, 10), QPointF(15, 10)};
+  EXPECT_FALSE(strokeRing(flat, 1).has_value());
+  EXPECT_FALSE(strokeRing(std::span<const QPointF>(flat.data(), 2), 1).has_value());
 }
 
 }  // namespace
