@@ -306,7 +306,11 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   if (stage == Stage::Fruit) drawRipeGlow(context, prism, colour);
   if (stage == Stage::Fruit && cell && cell->isGolden) drawGoldenFruit(context, prism, *cell, c);
   if (pestShown) drawPest(painter, c, now);
-  if (countdownShown) drawCountdown(painter, *cell, stage, c, now);
+  // Shaping its text costs more than the rest of a resting plot: left out where it is not seen.
+  if (countdownShown && (pulsing || !clip_ || clip_->intersects(countdownReach(prism, plotCountdown(plotLook(cell), now))
+                                                                 .toAlignedRect()
+                                                                 .adjusted(-2, -2, 2, 2))))
+    drawCountdown(painter, *cell, stage, c, now);
   if (!slot.label.empty()) {
     if (pulse) {
       // The label's resting bitmap, grown with the box.

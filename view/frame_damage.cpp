@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 #include <QFontMetricsF>
@@ -55,14 +56,16 @@ struct TextSize {
   double height = 0;
 };
 
-// Labels never change, so each is measured once.
+// Labels never change, so each is measured once. Asked for every plot of every frame: looked
+// up by the text itself, without making a string of it.
 TextSize labelSize(std::string_view label) {
-  static std::unordered_map<std::string, TextSize> sizes;
-  const std::string key(label);
-  auto it = sizes.find(key);
+  static std::deque<std::string> texts;
+  static std::unordered_map<std::string_view, TextSize> sizes;
+  auto it = sizes.find(label);
   if (it == sizes.end()) {
     const QFontMetricsF metrics(sansFont(11, true));
-    it = sizes.emplace(key, TextSize{metrics.horizontalAdvance(toQString(label)), metrics.height()}).first;
+    const std::string_view text = texts.emplace_back(label);
+    it = sizes.emplace(text, TextSize{metrics.horizontalAdvance(toQString(label)), metrics.height()}).first;
   }
   return it->second;
 }
@@ -298,7 +301,8 @@ const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
     }
     const QRectF motion = plotMotionReach(s.prism, s.label, frame.flip, s.look, effects_[i], frame.now);
     if (!motion.isEmpty()) rects.push_back(motion);
-    if (!s.motion.isEmpty()) rects.push_back(s.motion);
+    // A ripe plot moves within the same rectangle frame after frame.
+    if (!s.motion.isEmpty() && s.motion != motion) rects.push_back(s.motion);
     s.motion = motion;
     if (s.look.countdownUntil || !s.countdown.empty()) {
       std::string countdown = plotCountdown(s.look, frame.now);
@@ -313,8 +317,14 @@ const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
     }
   }
   cellsChanged_ = false;
-  rects.insert(rects.end(), sprites_.begin(), sprites_.end());
-  rects.insert(rects.end(), frame.sprites.begin(), frame.sprites.end());
+  // A sprite's old and new squares, as one rectangle: it moves a pixel or two a frame.
+  for (std::size_t k = 0; k < std::max(sprites_.size(), frame.sprites.size()); ++k) {
+    if (k < sprites_.size() && k < frame.sprites.size()) {
+      rects.push_back(sprites_[k] | frame.sprites[k]);
+    } else {
+      rects.push_back(k < sprites_.size() ? sprites_[k] : frame.sprites[k]);
+    }
+  }
   sprites_.assign(frame.sprites.begin(), frame.sprites.end());
   std::erase_if(rects, [](const QRectF& r) { return r.isEmpty(); });
   return damage_;
