@@ -36,17 +36,20 @@ namespace {
 // offset: copying one pixel to one device pixel is many times cheaper than rasterising a
 // circle or resampling a bitmap, and the quarter steps keep the motion smooth.
 constexpr int kQuarters = 4;
+// Coloured discs kept at most; a harvest meets one crop colour at a few hundred radii and
+// offsets, a long session all hundred of them, so the set starts again when full. Colouring a
+// disc is a few dozen pixel writes.
+constexpr std::size_t kMaxColouredDiscs = 2048;
 
 struct DiscBitmap {
   QImage image;
   QPoint offset;  // from the device pixel holding the centre to the bitmap's top-left corner
 };
 
-const DiscBitmap& discBitmap(QRgb rgb, int radiusQuarters, int fx, int fy) {
-  static std::unordered_map<std::uint64_t, DiscBitmap> cache;
-  const std::uint64_t key = (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 24) |
-                            (static_cast<std::uint64_t>(radiusQuarters) << 8) |
-                            static_cast<std::uint64_t>(fx * kQuarters + fy);
+// The disc's coverage, in white, drawn once per radius and offset.
+const DiscBitmap& discCoverage(int radiusQuarters, int fx, int fy) {
+  static std::unordered_map<std::uint32_t, DiscBitmap> cache;
+  const std::uint32_t key = (static_cast<std::uint32_t>(radiusQuarters) << 8) | static_cast<std::uint32_t>(fx * kQuarters + fy);
   auto it = cache.find(key);
   if (it == cache.end()) {
     const double radius = static_cast<double>(radiusQuarters) / kQuarters;
@@ -56,11 +59,31 @@ const DiscBitmap& discBitmap(QRgb rgb, int radiusQuarters, int fx, int fy) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(rgb));
+    painter.setBrush(Qt::white);
     painter.drawEllipse(QPointF(reach + static_cast<double>(fx) / kQuarters, reach + static_cast<double>(fy) / kQuarters),
                         radius, radius);
     painter.end();
     it = cache.emplace(key, DiscBitmap{std::move(image), QPoint(-reach, -reach)}).first;
+  }
+  return it->second;
+}
+
+const DiscBitmap& discBitmap(QRgb rgb, int radiusQuarters, int fx, int fy) {
+  static std::unordered_map<std::uint64_t, DiscBitmap> cache;
+  const std::uint64_t key = (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 24) |
+                            (static_cast<std::uint64_t>(radiusQuarters) << 8) |
+                            static_cast<std::uint64_t>(fx * kQuarters + fy);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() >= kMaxColouredDiscs) cache.clear();
+    const DiscBitmap& coverage = discCoverage(radiusQuarters, fx, fy);
+    QImage image(coverage.image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(coverage.image.constScanLine(y));
+      auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) to[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(from[x])));
+    }
+    it = cache.emplace(key, DiscBitmap{std::move(image), coverage.offset}).first;
   }
   return it->second;
 }
