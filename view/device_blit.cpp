@@ -33,6 +33,14 @@ void copyPixels(QPainter& painter, QPoint at, const QImage& image, const QRectF&
 
 }  // namespace
 
+void withDevicePixels(QPainter& painter, const std::function<void()>& draw) {
+  if (painter.deviceTransform().type() == QTransform::TxNone) {
+    draw();
+  } else {
+    inDevicePixels(painter, draw);
+  }
+}
+
 void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image) {
   if (image.isNull()) return;
   copyPixels(painter, at, image, QRectF(0, 0, image.width(), image.height()));

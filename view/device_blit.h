@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -22,6 +24,10 @@ void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image, const Q
 
 // The same, scaled by `scale` about the device point `centre` (resampled smoothly).
 void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale);
+
+// Runs `draw` with the painter mapping one unit to one device pixel (its world transform set
+// aside and put back afterwards), for many small copies at the cost of one change of transform.
+void withDevicePixels(QPainter& painter, const std::function<void()>& draw);
 
 // Draws `image` at its own size (its pixels divided by its pixel ratio) with its top-left corner
 // at `topLeft` in the painter's coordinates. When that maps the image 1:1 onto device pixels

@@ -90,30 +90,41 @@ const DiscBitmap& discBitmap(QRgb rgb, int radiusQuarters, int fx, int fy) {
 
 }  // namespace
 
-void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour) {
-  if (radius <= 0 || colour.alpha() == 0) return;
-  const QTransform& toDevice = painter.deviceTransform();
+void fillCircles(QPainter& painter, std::span<const Dot> dots, const QColor& colour) {
+  if (dots.empty() || colour.alpha() == 0) return;
   const double opacity = painter.opacity();
-  painter.setOpacity(opacity * colour.alphaF());
+  const bool translucent = colour.alpha() < 255;
+  if (translucent) painter.setOpacity(opacity * colour.alphaF());
+  const QTransform toDevice = painter.deviceTransform();
   if (toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - toDevice.m22()) < 1e-9) {
-    const QPointF at = toDevice.map(centre);
-    const double deviceRadius = radius * toDevice.m11();
-    const int radiusQuarters = std::max(1, static_cast<int>(std::lround(deviceRadius * kQuarters)));
-    const QPointF floor(std::floor(at.x()), std::floor(at.y()));
-    // Offsets past the last quarter round into the next whole pixel.
-    int fx = static_cast<int>(std::lround((at.x() - floor.x()) * kQuarters));
-    int fy = static_cast<int>(std::lround((at.y() - floor.y()) * kQuarters));
-    QPoint pixel = floor.toPoint();
-    if (fx == kQuarters) fx = 0, pixel.rx() += 1;
-    if (fy == kQuarters) fy = 0, pixel.ry() += 1;
-    const DiscBitmap& disc = discBitmap(colour.rgb(), radiusQuarters, fx, fy);
-    drawDevicePixels(painter, pixel + disc.offset, disc.image);
+    withDevicePixels(painter, [&] {
+      for (const Dot& dot : dots) {
+        if (dot.radius <= 0) continue;
+        const QPointF at = toDevice.map(dot.centre);
+        const int radiusQuarters = std::max(1, static_cast<int>(std::lround(dot.radius * toDevice.m11() * kQuarters)));
+        const QPointF floor(std::floor(at.x()), std::floor(at.y()));
+        // Offsets past the last quarter round into the next whole pixel.
+        int fx = static_cast<int>(std::lround((at.x() - floor.x()) * kQuarters));
+        int fy = static_cast<int>(std::lround((at.y() - floor.y()) * kQuarters));
+        QPoint pixel = floor.toPoint();
+        if (fx == kQuarters) fx = 0, pixel.rx() += 1;
+        if (fy == kQuarters) fy = 0, pixel.ry() += 1;
+        const DiscBitmap& disc = discBitmap(colour.rgb(), radiusQuarters, fx, fy);
+        painter.drawImage(pixel + disc.offset, disc.image);
+      }
+    });
   } else {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(colour.rgb()));
-    painter.drawEllipse(centre, radius, radius);
+    for (const Dot& dot : dots)
+      if (dot.radius > 0) painter.drawEllipse(dot.centre, dot.radius, dot.radius);
   }
-  painter.setOpacity(opacity);
+  if (translucent) painter.setOpacity(opacity);
+}
+
+void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour) {
+  const Dot dot{centre, radius};
+  fillCircles(painter, std::span<const Dot>(&dot, 1), colour);
 }
 
 namespace {
@@ -183,13 +194,14 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   if (p > 0.1 && p < 0.9) {
     const double q = (p - 0.1) / 0.8;
     painter.setOpacity(1 - q);
+    std::array<Dot, 10> dots;
     for (std::int64_t j = 0; j < 10; ++j) {
       const double angle = 2 * kPi * static_cast<double>(j) / 10 + static_cast<double>(seed % 628) / 100;
       const double d = 25 + static_cast<double>((seed * (j + 7)) % 15);
-      fillCircle(painter,
-                 QPointF(c.x() + std::cos(angle) * d * q, c.y() + std::sin(angle) * d * q + 30 * q * q),
-                 2.5 * (1 - 0.7 * q), particle);
+      dots[static_cast<std::size_t>(j)] = {
+          QPointF(c.x() + std::cos(angle) * d * q, c.y() + std::sin(angle) * d * q + 30 * q * q), 2.5 * (1 - 0.7 * q)};
     }
+    fillCircles(painter, dots, particle);
     painter.setOpacity(1);
   }
 
@@ -197,24 +209,28 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
     const double q = (p - 0.3) / 0.7;
     painter.setOpacity(0.8 * (1 - q));
     const double ring = 10 + 25 * q;
+    std::array<Dot, 5> dots;
     for (int k = 0; k < 5; ++k) {
       const double angle = 2 * kPi * k / 5 + 1.5 * kPi * q;
-      fillCircle(painter, QPointF(c.x() + ring * std::cos(angle), c.y() + 0.6 * ring * std::sin(angle)),
-                 2.5 * (1 - q), hexColor(kGold));
+      dots[static_cast<std::size_t>(k)] = {QPointF(c.x() + ring * std::cos(angle), c.y() + 0.6 * ring * std::sin(angle)),
+                                           2.5 * (1 - q)};
     }
+    fillCircles(painter, dots, hexColor(kGold));
     painter.setOpacity(1);
   }
 
   if (golden && p > 0.05 && p < 0.85) {
     const double q = (p - 0.05) / 0.8;
     painter.setOpacity(0.9 * (1 - q));
+    std::array<Dot, 8> dots;
     for (std::int64_t j = 0; j < 8; ++j) {
       const double angle = 2 * kPi * static_cast<double>(j) / 8 + static_cast<double>(seed % 314) / 50;
       const double d = 30 + static_cast<double>((seed * (j + 3)) % 20);
-      fillCircle(painter,
-                 QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.7 * std::sin(angle) * d * q + 20 * q * q),
-                 3 * (1 - 0.6 * q), hexColor(kGold));
+      dots[static_cast<std::size_t>(j)] = {
+          QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.7 * std::sin(angle) * d * q + 20 * q * q),
+          3 * (1 - 0.6 * q)};
     }
+    fillCircles(painter, dots, hexColor(kGold));
     painter.setOpacity(1);
   }
   painter.restore();
@@ -262,12 +278,14 @@ void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double d
   if (p > 0.1 && p < 0.7) {
     const double q = (p - 0.1) / 0.6;
     painter.setOpacity(0.7 * (1 - q));
+    std::array<Dot, 6> dots;
     for (std::int64_t t = 0; t < 6; ++t) {
       const double angle = 2 * kPi * static_cast<double>(t) / 6 + static_cast<double>(seed % 628) / 100;
       const double d = 18 + static_cast<double>((seed * (t + 5)) % 10);
-      fillCircle(painter, QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.6 * std::sin(angle) * d * q),
-                 2 * (1 - 0.8 * q), QColor(0x4A, 0xDE, 0x80));
+      dots[static_cast<std::size_t>(t)] = {
+          QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.6 * std::sin(angle) * d * q), 2 * (1 - 0.8 * q)};
     }
+    fillCircles(painter, dots, QColor(0x4A, 0xDE, 0x80));
     painter.setOpacity(1);
   }
   painter.restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include <QColor>
@@ -49,6 +50,13 @@ void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double d
 
 // A small filled circle.
 void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour);
+
+// Several small circles of one colour, drawn in one go.
+struct Dot {
+  QPointF centre;
+  double radius = 0;
+};
+void fillCircles(QPainter& painter, std::span<const Dot> dots, const QColor& colour);
 
 // Pixel ratio the emoji bitmaps are made at for drawing on this painter.
 double bitmapRatio(const QPainter& painter);
