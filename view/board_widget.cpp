@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -62,9 +63,23 @@ void BoardWidget::setAnimations(Animations* animations) {
 }
 
 void BoardWidget::gameStateChanged() {
-  // Only the plots whose records changed are repainted, found by comparing them at the frame.
-  damage_.cellsChanged();
+  // Only the plots whose records changed are repainted; the heatmap repaints whole.
+  if (frame_.viewMode() == ViewMode::Heatmap) {
+    askRepaint(rect());
+  } else {
+    askRepaint(toWidgetRegion(damage_.cellsChanged(gameState_, animations_, frame_.frameContext().now)));
+  }
   scheduleFrame();
+}
+
+QRegion BoardWidget::toWidgetRegion(std::span<const QRectF> rects) const {
+  const QTransform toWidget = boardToWidget();
+  QRegion region;
+  for (const QRectF& r : rects) {
+    // Whole pixels around the scaled rectangle, and one more for antialiasing at fractional scales.
+    region += toWidget.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
+  return region & rect();
 }
 
 void BoardWidget::setViewMode(ViewMode mode) {
@@ -84,7 +99,7 @@ void BoardWidget::setFlipX(bool flipped) {
 void BoardWidget::setDisplayedRect(const QRectF& rect) {
   displayed_ = rect;
   setGeometry(rect.toAlignedRect());
-  update();
+  askRepaint(this->rect());
 }
 
 int BoardWidget::refreshIntervalMs() const {
@@ -100,6 +115,9 @@ void BoardWidget::scheduleFrame() {
 
 void BoardWidget::repaintAll() {
   damage_.invalidate();
+  // Asked for now, not at the next display frame: a partial repaint already on its way would
+  // otherwise draw the new picture in its region only and take the request with it.
+  askRepaint(rect());
   scheduleFrame();
 }
 
@@ -118,13 +136,24 @@ void BoardWidget::onFrameTimer() {
   displayFrame();
 }
 
+void BoardWidget::askRepaint(const QRegion& region) {
+  if (region.isEmpty()) return;
+  update(region);
+  asked_ += region;
+}
+
 void BoardWidget::displayFrame() {
-  requested_ = QRegion();
+  // What was asked for since the last frame, and then what this one asks for.
+  requested_ = std::exchange(asked_, QRegion());
+  frameStep();
+  requested_ += std::exchange(asked_, QRegion());
+}
+
+void BoardWidget::frameStep() {
   if (frame_.viewMode() == ViewMode::Heatmap) {
     if (!framePending_) return;
     damage_.invalidate();
-    requested_ = rect();
-    update();
+    askRepaint(rect());
     return;
   }
   // The characters step before the repaint is asked for, so that it knows where they went.
@@ -138,18 +167,7 @@ void BoardWidget::displayFrame() {
   }
   const FrameDamage::Damage& damage = damage_.next(
       {gameState_, animations_, context.now, context.flipFactor, context.originX, context.originY, spriteSquares_});
-  if (damage.full) {
-    requested_ = rect();
-    update();
-    return;
-  }
-  const QTransform toWidget = boardToWidget();
-  for (const QRectF& r : damage.rects) {
-    // Whole pixels around the scaled rectangle, and one more for antialiasing at fractional scales.
-    requested_ += toWidget.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
-  }
-  requested_ &= rect();
-  if (!requested_.isEmpty()) update(requested_);
+  askRepaint(damage.full ? QRegion(rect()) : toWidgetRegion(damage.rects));
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {

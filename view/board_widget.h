@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ class BoardWidget : public QWidget {
   // One display frame, as the frame loop runs it: in the farm view, the characters' step and a
   // repaint of what changed; in the heatmap view, a whole repaint if one was asked for.
   void displayFrame();
-  // What the latest display frame asked to repaint, in the board widget's coordinates.
+  // What the latest display frame asked to repaint, with what was asked for since the one
+  // before (new game records, view, perspective), in the board widget's coordinates.
   const QRegion& requestedRegion() const { return requested_; }
 
  protected:
@@ -75,9 +77,13 @@ class BoardWidget : public QWidget {
  private:
   void onFrameTimer();
   int refreshIntervalMs() const;
-  // Repaints the whole board at the next display frame.
+  // Repaints the whole board, and starts the frame loop.
   void repaintAll();
   QTransform boardToWidget() const;
+  QRegion toWidgetRegion(std::span<const QRectF> boardRects) const;
+  // Asks Qt to repaint the region (widget coordinates) and notes it for requestedRegion().
+  void askRepaint(const QRegion& region);
+  void frameStep();
 
   FarmFrame frame_;
   const GameState* gameState_ = nullptr;
@@ -91,6 +97,7 @@ class BoardWidget : public QWidget {
   FrameDamage damage_;
   std::vector<QRectF> spriteSquares_;
   QRegion requested_;
+  QRegion asked_;  // since the last display frame
   bool framePending_ = false;
   bool grabCursor_ = false;
 };

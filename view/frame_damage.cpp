@@ -20,6 +20,8 @@ namespace {
 // A 1-px outline reaches half a pixel past a face's corners, and antialiasing one more.
 constexpr double kEdge = 1.5;
 constexpr double kPulseScale = 1.08;
+// How long after a frame's time its repaint may still be drawn.
+constexpr Millis kRepaintLeewayMs = 100;
 
 QRectF around(QPointF p, double left, double up, double right, double down) {
   return QRectF(p.x() - left, p.y() - up, left + right, up + down);
@@ -271,8 +273,27 @@ void FrameDamage::rebuild(const Frame& frame) {
   }
   sprites_.assign(frame.sprites.begin(), frame.sprites.end());
   flip_ = frame.flip;
+  originX_ = frame.originX;
+  originY_ = frame.originY;
   full_ = false;
-  cellsChanged_ = false;
+}
+
+const std::vector<QRectF>& FrameDamage::cellsChanged(const GameState* state, const Animations* animations, Millis now) {
+  changed_.clear();
+  if (full_) return changed_;
+  readEffects(animations, now);
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    Slot& s = slots_[i];
+    PlotLook look = plotLook(cellOf(state, s.key));
+    if (look == s.look) continue;
+    changed_.push_back(s.paint);
+    s.look = std::move(look);
+    s.prism = buildPrism(s.col, s.row, s.width, stageLook(s.look.stage).height, kTileWidth, kTileHeight, originX_,
+                         originY_, flip_);
+    s.paint = plotPaintReach(s.prism, s.label, flip_, s.look, {}, now);
+    changed_.push_back(plotPaintReach(s.prism, s.label, flip_, s.look, effects_[i], now));
+  }
+  return changed_;
 }
 
 const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
@@ -288,17 +309,6 @@ const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
   auto& rects = damage_.rects;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
-    if (cellsChanged_) {
-      PlotLook look = plotLook(cellOf(frame.state, s.key));
-      if (look != s.look) {
-        rects.push_back(s.paint);
-        s.look = std::move(look);
-        s.prism = buildPrism(s.col, s.row, s.width, stageLook(s.look.stage).height, kTileWidth, kTileHeight,
-                             frame.originX, frame.originY, frame.flip);
-        s.paint = plotPaintReach(s.prism, s.label, frame.flip, s.look, {}, frame.now);
-        rects.push_back(s.paint);
-      }
-    }
     const QRectF motion = plotMotionReach(s.prism, s.label, frame.flip, s.look, effects_[i], frame.now);
     if (!motion.isEmpty()) rects.push_back(motion);
     // A ripe plot moves within the same rectangle frame after frame.
@@ -306,7 +316,9 @@ const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
     s.motion = motion;
     if (s.look.countdownUntil || !s.countdown.empty()) {
       std::string countdown = plotCountdown(s.look, frame.now);
-      if (countdown != s.countdown) {
+      // The repaint comes a little after this frame's time; a text about to change is
+      // repainted now as well, so that it is not drawn new only where something else moved.
+      if (countdown != s.countdown || countdown != plotCountdown(s.look, frame.now + kRepaintLeewayMs)) {
         rects.push_back(countdownReach(s.prism, s.countdown));
         const QRectF now = countdownReach(s.prism, countdown);
         rects.push_back(now);
@@ -316,7 +328,6 @@ const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
       }
     }
   }
-  cellsChanged_ = false;
   // A sprite's old and new squares, as one rectangle: it moves a pixel or two a frame.
   for (std::size_t k = 0; k < std::max(sprites_.size(), frame.sprites.size()); ++k) {
     if (k < sprites_.size() && k < frame.sprites.size()) {

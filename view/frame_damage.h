@@ -83,8 +83,11 @@ class FrameDamage {
 
   // The next frame repaints everything.
   void invalidate() { full_ = true; }
-  // Plot records may have changed: the next frame compares them with what was drawn.
-  void cellsChanged() { cellsChanged_ = true; }
+  // A new game record: the plots whose records changed, in what they drew and what they draw
+  // now (with their effects at `now`), to be repainted at once. Asked for when the record
+  // arrives rather than at the next frame, so that a repaint already on its way does not draw
+  // part of a changed plot. Empty while everything is to be repainted anyway.
+  const std::vector<QRectF>& cellsChanged(const GameState* state, const Animations* animations, Millis now);
 
   // The answer stays valid until the next call.
   const Damage& next(const Frame& frame);
@@ -112,8 +115,10 @@ class FrameDamage {
   Damage damage_;
   std::vector<QRectF> sprites_;
   double flip_ = 1;
+  double originX_ = kOriginXUnflipped;
+  double originY_ = kOriginY;
   bool full_ = true;
-  bool cellsChanged_ = false;
+  std::vector<QRectF> changed_;
 };
 
 }  // namespace growdeck

@@ -305,6 +305,24 @@ TEST_F(BoardFrames, PressRepaintsItsPlotUntilThePulseHasGone) {
   EXPECT_TRUE(requestedBoardRect().isEmpty());
 }
 
+// A repaint asked for by a frame may still be on its way when the view changes; painting it
+// must not use up the request for the whole new view.
+TEST_F(BoardFrames, ViewChangeRepaintsEverythingEvenAfterAPartialRepaint) {
+  state.cells["KeyG"].stage = Stage::Fruit;
+  state.cells["KeyG"].cropId = "apple";
+  requestedBoardRect();
+  advance(17);
+  const QRegion partial = (requestedBoardRect(), board.requestedRegion());
+  ASSERT_FALSE(partial.isEmpty());
+  ASSERT_NE(partial, QRegion(board.rect()));
+  board.setViewMode(ViewMode::Heatmap);
+  QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
+  board.render(&image, partial.boundingRect().topLeft(), partial, QWidget::RenderFlags());  // the repaint on its way
+  advance(17);
+  board.displayFrame();
+  EXPECT_EQ(board.requestedRegion(), QRegion(board.rect()));
+}
+
 TEST_F(BoardFrames, RipePlotRepaintsOnlyAroundItsCrop) {
   state.cells["KeyG"].stage = Stage::Fruit;
   state.cells["KeyG"].cropId = "apple";
@@ -428,6 +446,59 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"removal", "KeyT", Stage::Tree, "", false, false, 50, -1, 10, false},
         ReachCase{"removal_late_mirrored", "ShiftRight", Stage::Watering, "", false, false, -1, -1, 400, true}),
     [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace growdeck
+
+namespace growdeck {
+namespace {
+
+// A new record repaints what a changed plot drew before and what it draws now, its effects
+// included, and nothing of the plots that stayed the same.
+TEST(FrameDamageCells, ChangedPlotCoversItsOldAndNewPictureOnly) {
+  const Millis now = 1'700'000'000'000;
+  GameState state = createDefaultGameState();
+  state.cells["KeyG"].stage = Stage::Fruit;
+  state.cells["KeyG"].cropId = "mango";
+  state.cells["KeyG"].isGolden = true;
+  state.cells["KeyJ"].stage = Stage::Fallow;
+  state.cells["KeyJ"].fallowUntil = now + 90'000;
+  Animations animations;
+  FrameDamage damage;
+  const FrameDamage::Frame frame{&state, &animations, now, 1, kOriginXUnflipped, kOriginY, {}};
+  ASSERT_TRUE(damage.next(frame).full);
+  EXPECT_TRUE(damage.cellsChanged(&state, &animations, now).empty()) << "nothing changed";
+
+  const auto prismAt = [](const char* key, Stage stage) {
+    Prism prism;
+    forEachSlot([&](const KeySlot& slot, int row, double col) {
+      if (slot.keyCode == key)
+        prism = buildPrism(col, row, slot.width, stageLook(stage).height, kTileWidth, kTileHeight, kOriginXUnflipped,
+                           kOriginY);
+    });
+    return prism;
+  };
+  // The golden fruit's glow reaches far past the bare soil left after it.
+  const QRectF goldenBefore = plotPaintReach(prismAt("KeyG", Stage::Fruit), "G", 1, plotLook(&state.cells["KeyG"]), {}, now);
+  state.cells["KeyG"] = Cell{};
+  // The fallow plot starts growing again with a press.
+  state.cells["KeyJ"].stage = Stage::Watering;
+  state.cells["KeyJ"].fallowUntil.reset();
+  state.cells["KeyJ"].hitCount = 1;
+  animations.recentHits["KeyJ"] = now + 100;
+  const QRectF pulsingAfter = plotPaintReach(prismAt("KeyJ", Stage::Watering), "J", 1, plotLook(&state.cells["KeyJ"]),
+                                             {.pulse = true}, now + 100);
+
+  QRegion asked;
+  for (const QRectF& r : damage.cellsChanged(&state, &animations, now + 100)) asked += r.toAlignedRect();
+  EXPECT_EQ(asked.intersected(goldenBefore.toAlignedRect()), QRegion(goldenBefore.toAlignedRect()))
+      << "the golden fruit as it was";
+  EXPECT_EQ(asked.intersected(pulsingAfter.toAlignedRect()), QRegion(pulsingAfter.toAlignedRect()))
+      << "the pulsing plot";
+  const QPointF untouched = centroid(prismAt("KeyA", Stage::Empty).top);
+  EXPECT_FALSE(asked.contains(untouched.toPoint())) << "a plot that stayed the same";
+  EXPECT_TRUE(damage.cellsChanged(&state, &animations, now + 100).empty()) << "the change was taken";
+}
 
 }  // namespace
 }  // namespace growdeck
