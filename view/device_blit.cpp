@@ -7,18 +7,6 @@
 namespace growdeck {
 namespace {
 
-// Runs draw() with the painter's device transform the identity: whatever lies beneath the world
-// transform (the pixel ratio, a widget's place in its window) is undone, then the world
-// transform is put back. Cheaper than save() and restore(), which copy the whole state.
-template <class Draw>
-void inDevicePixels(QPainter& painter, Draw&& draw) {
-  const QTransform world = painter.worldTransform();
-  const QTransform beneathWorld = world.inverted() * painter.deviceTransform();
-  painter.setWorldTransform(beneathWorld.inverted());
-  draw();
-  painter.setWorldTransform(world);
-}
-
 // Copies the pixels of `source` to the device pixel `at`. When the painter only moves things
 // (a plain display, the board unscaled) the copy goes straight through; otherwise the world
 // transform is set aside for it, which costs more than a small copy itself.
@@ -27,19 +15,11 @@ void copyPixels(QPainter& painter, QPoint at, const QImage& image, const QRectF&
   if (toDevice.type() <= QTransform::TxTranslate) {
     painter.drawImage(QRectF(QPointF(at) - QPointF(toDevice.dx(), toDevice.dy()), source.size()), image, source);
   } else {
-    inDevicePixels(painter, [&] { painter.drawImage(QRectF(QPointF(at), source.size()), image, source); });
+    withDevicePixels(painter, [&] { painter.drawImage(QRectF(QPointF(at), source.size()), image, source); });
   }
 }
 
 }  // namespace
-
-void withDevicePixels(QPainter& painter, const std::function<void()>& draw) {
-  if (painter.deviceTransform().type() == QTransform::TxNone) {
-    draw();
-  } else {
-    inDevicePixels(painter, draw);
-  }
-}
 
 void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image) {
   if (image.isNull()) return;
@@ -53,7 +33,7 @@ void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image, const Q
 
 void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale) {
   if (image.isNull()) return;
-  inDevicePixels(painter, [&] {
+  withDevicePixels(painter, [&] {
     const QRectF pixels(0, 0, image.width(), image.height());
     const QPointF topLeft = centre + (QPointF(at) - centre) * scale;
     // The bitmaps have a transparent margin, so antialiasing the image's own edges changes
@@ -65,6 +45,11 @@ void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, Q
   });
 }
 
+QPoint nearestDevicePixel(const QPainter& painter, QPointF point) {
+  const QPointF at = painter.deviceTransform().map(point);
+  return QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
+}
+
 void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& image) {
   if (image.isNull()) return;
   const QTransform toDevice = painter.deviceTransform();
@@ -72,9 +57,7 @@ void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& image) {
   const bool oneToOne = toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - ratio) < 1e-9 &&
                         std::abs(toDevice.m22() - ratio) < 1e-9;
   if (oneToOne) {
-    const QPointF at = toDevice.map(topLeft);
-    drawDevicePixels(painter, QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y()))),
-                     image);
+    drawDevicePixels(painter, nearestDevicePixel(painter, topLeft), image);
   } else {
     painter.drawImage(QRectF(topLeft, image.deviceIndependentSize()), image);
   }

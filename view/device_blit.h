@@ -1,13 +1,11 @@
 #pragma once
 
-#include <functional>
-
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
-
-class QPainter;
+#include <QTransform>
 
 namespace growdeck {
 
@@ -25,9 +23,30 @@ void drawDevicePixels(QPainter& painter, QPoint at, const QImage& image, const Q
 // The same, scaled by `scale` about the device point `centre` (resampled smoothly).
 void drawDevicePixelsScaled(QPainter& painter, QPoint at, const QImage& image, QPointF centre, double scale);
 
-// Runs `draw` with the painter mapping one unit to one device pixel (its world transform set
-// aside and put back afterwards), for many small copies at the cost of one change of transform.
-void withDevicePixels(QPainter& painter, const std::function<void()>& draw);
+// What the painter maps beneath its world transform: the pixel ratio, a widget's place in its
+// window.
+inline QTransform beneathWorld(const QPainter& painter) {
+  return painter.worldTransform().inverted() * painter.deviceTransform();
+}
+
+// The device pixel nearest to where `point` (painter coordinates) lands, as Qt places an
+// unscaled image.
+QPoint nearestDevicePixel(const QPainter& painter, QPointF point);
+
+// Runs `draw()` with the painter mapping one unit to one device pixel: whatever lies beneath
+// the world transform (the pixel ratio, a widget's place in its window) is undone, and the
+// world transform put back afterwards. Many small copies share one change of transform.
+template <class Draw>
+void withDevicePixels(QPainter& painter, Draw&& draw) {
+  if (painter.deviceTransform().type() == QTransform::TxNone) {
+    draw();
+    return;
+  }
+  const QTransform world = painter.worldTransform();
+  painter.setWorldTransform(beneathWorld(painter).inverted());
+  draw();
+  painter.setWorldTransform(world);
+}
 
 // Draws `image` at its own size (its pixels divided by its pixel ratio) with its top-left corner
 // at `topLeft` in the painter's coordinates. When that maps the image 1:1 onto device pixels

@@ -196,6 +196,11 @@ bool FarmFrame::drawFrame(QPainter& painter) {
   return true;
 }
 
+bool FarmFrame::inClip(const QRectF& reach) const {
+  // Whole pixels, with room for rounding, against the region being painted.
+  return !clip_ || clip_->intersects(reach.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
 void FarmFrame::drawHeatmap(const FrameContext& context) { drawHeatmapPass(context, gameState_, framePrisms_); }
 
 void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col) {
@@ -247,12 +252,10 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   }
 
   // Its prism and its registry entries are kept up above, whether or not it is drawn.
-  if (clip_ && !clip_->intersects(plotPaintReach(prism, slot.label, context.flipFactor, plotLook(cell),
-                                                 {hitAge < kHitPulseMs, harvestAge < kHarvestBurstMs, burstGolden,
-                                                  removalAge < kPestRemovalMs},
-                                                 now)
-                                      .toAlignedRect()
-                                      .adjusted(-2, -2, 2, 2)))
+  const PlotLook shown = plotLook(cell);
+  if (!inClip(plotPaintReach(prism, slot.label, context.flipFactor, shown,
+                             {hitAge < kHitPulseMs, harvestAge < kHarvestBurstMs, burstGolden, removalAge < kPestRemovalMs},
+                             now)))
     return;
 
   painter.save();
@@ -307,9 +310,7 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   if (stage == Stage::Fruit && cell && cell->isGolden) drawGoldenFruit(context, prism, *cell, c);
   if (pestShown) drawPest(painter, c, now);
   // Shaping its text costs more than the rest of a resting plot: left out where it is not seen.
-  if (countdownShown && (pulsing || !clip_ || clip_->intersects(countdownReach(prism, plotCountdown(plotLook(cell), now))
-                                                                 .toAlignedRect()
-                                                                 .adjusted(-2, -2, 2, 2))))
+  if (countdownShown && (pulsing || inClip(countdownReach(prism, plotCountdown(shown, now)))))
     drawCountdown(painter, *cell, stage, c, now);
   if (!slot.label.empty()) {
     if (pulse) {

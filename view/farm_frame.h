@@ -106,6 +106,8 @@ class FarmFrame {
   FrameContext contextAt(Millis now, double progress) const;
   void drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col);
   void drawHeatmap(const FrameContext& context);
+  // Whether a part reaching over `reach` (board pixels) shows in the region being painted.
+  bool inClip(const QRectF& reach) const;
 
   Clocks clocks_;
   const GameState* gameState_ = nullptr;

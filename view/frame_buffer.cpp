@@ -24,8 +24,8 @@ void FrameBuffer::paint(QPainter& target, const QRegion& region, QSize size, con
   if (region.isEmpty() || size.isEmpty() || !target.isActive()) return;
   // The scale beneath the target's world transform, not its device's own ratio: a widget
   // rendered into an image of another pixel ratio (QWidget::render) paints at the image's.
-  const QTransform beneathWorld = target.worldTransform().inverted() * target.deviceTransform();
-  const double ratio = beneathWorld.m11() > 0 ? beneathWorld.m11() : 1.0;
+  const double scale = beneathWorld(target).m11();
+  const double ratio = scale > 0 ? scale : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)));
   if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
     image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -46,9 +46,7 @@ void FrameBuffer::paint(QPainter& target, const QRegion& region, QSize size, con
 
   // The same logical pixels on the target: copy the region's rectangles, each as whole device
   // pixels, to where the target maps them.
-  const QTransform toDevice = target.deviceTransform();
-  const QPointF origin = toDevice.map(QPointF(0, 0));
-  const QPoint shift(static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y())));
+  const QPoint shift = nearestDevicePixel(target, QPointF(0, 0));
   for (const QRect& rect : region) {
     const QRect source = QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
                              .toAlignedRect()

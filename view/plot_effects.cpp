@@ -173,6 +173,7 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   const QPointF c = centroid(prism.top);
   const std::string_view emoji = emojiOf(cropId);
   const QColor particle = hexColor(cropBurstColors(cropId));
+  static const QColor gold = hexColor(kGold);
 
   painter.save();
   if (p < 0.25) veilFaces(painter, prism, withAlpha(255, 255, 255, 0.5 * (1 - p / 0.25)));
@@ -215,7 +216,7 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
       dots[static_cast<std::size_t>(k)] = {QPointF(c.x() + ring * std::cos(angle), c.y() + 0.6 * ring * std::sin(angle)),
                                            2.5 * (1 - q)};
     }
-    fillCircles(painter, dots, hexColor(kGold));
+    fillCircles(painter, dots, gold);
     painter.setOpacity(1);
   }
 
@@ -230,7 +231,7 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
           QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.7 * std::sin(angle) * d * q + 20 * q * q),
           3 * (1 - 0.6 * q)};
     }
-    fillCircles(painter, dots, hexColor(kGold));
+    fillCircles(painter, dots, gold);
     painter.setOpacity(1);
   }
   painter.restore();

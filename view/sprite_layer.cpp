@@ -72,9 +72,7 @@ void SpriteLayer::paint(QPainter& painter, const QRectF& clip, Millis now, Sprit
     const QPointF topLeft(p.centre.x() - p.size / 2, p.centre.y() - p.size / 2);
     if (t.type() <= QTransform::TxScale) {
       // The frame was scaled to its size on the device already: copy it, pixel for pixel.
-      const QPointF at = t.map(topLeft);
-      drawDevicePixels(painter, QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y()))),
-                       image);
+      drawDevicePixels(painter, nearestDevicePixel(painter, topLeft), image);
     } else {
       painter.drawImage(QRectF(topLeft, QSizeF(p.size, p.size)), image);
     }

@@ -103,13 +103,18 @@ class AppShellTest : public ::testing::Test {
     });
   }
 
-  void makeShell(QSize size = {672, 378}) {
-    window.resize(size);
-    shell = std::make_unique<AppShell>(
+  // A shell on the fakes, not yet shown.
+  std::unique_ptr<AppShell> newShell() {
+    return std::make_unique<AppShell>(
         AppShell::Ports{bridge, windowOps, timers,
                         GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
                         FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
         &window);
+  }
+
+  void makeShell(QSize size = {672, 378}) {
+    window.resize(size);
+    shell = newShell();
     shell->resize(size);
     window.show();
     settle();
@@ -141,11 +146,7 @@ class AppShellTest : public ::testing::Test {
 TEST_F(AppShellTest, NothingShowsBeforeTheFirstAnswer) {
   replies = {Reply::Granted};
   window.resize(672, 378);
-  shell = std::make_unique<AppShell>(
-      AppShell::Ports{bridge, windowOps, timers,
-                      GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
-                      FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
-      &window);
+  shell = newShell();
   window.show();
   EXPECT_EQ(shell->permission(), AppShell::Permission::Unknown);
   EXPECT_FALSE(shell->board()->isVisible());
@@ -203,11 +204,7 @@ TEST_F(AppShellTest, AnswersAfterTheShellIsGoneAreIgnored) {
   shell.reset();
   replies = {Reply::Denied};
   window.resize(672, 378);
-  shell = std::make_unique<AppShell>(
-      AppShell::Ports{bridge, windowOps, timers,
-                      GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
-                      FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
-      &window);
+  shell = newShell();
   shell.reset();
   settle();
   EXPECT_EQ(timers.pending(), 0u) << "no poll after the shell is gone";

@@ -80,6 +80,20 @@ QRect devicePixelsOf(const FarmFrame& frame, const std::string& key, const Place
   return {};
 }
 
+// One board drawn through the cache and drawn afresh.
+struct BothWays {
+  BothWays(ManualClocks& clocks, const GameState& state, Animations& animations)
+      : cached(clocks.clocks()), afresh(clocks.clocks()) {
+    afresh.setRestCacheEnabled(false);
+    for (FarmFrame* frame : {&cached, &afresh}) {
+      frame->setGameState(&state);
+      frame->setAnimations(&animations);
+    }
+  }
+  FarmFrame cached;
+  FarmFrame afresh;
+};
+
 class PlotRestCacheTest : public ::testing::TestWithParam<Placement> {};
 
 // Boxes and labels copied from the cache look as they do drawn afresh: every stage, growth
@@ -106,13 +120,9 @@ TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
   Animations animations;
   animations.recentHits["KeyF"] = clocks.wall - 50;
 
-  FarmFrame cached(clocks.clocks());
-  FarmFrame afresh(clocks.clocks());
-  afresh.setRestCacheEnabled(false);
-  for (FarmFrame* frame : {&cached, &afresh}) {
-    frame->setGameState(&state);
-    frame->setAnimations(&animations);
-  }
+  BothWays board(clocks, state, animations);
+  FarmFrame& cached = board.cached;
+  FarmFrame& afresh = board.afresh;
   for (int round = 0; round < 2; ++round) {
     const QImage expected = drawFrameAt(afresh, at);
     const QImage actual = drawFrameAt(cached, at);
@@ -134,13 +144,9 @@ TEST_P(PlotRestCacheTest, ChangedPlotIsDrawnAgain) {
   GameState state = createDefaultGameState();
   ManualClocks clocks;
   Animations animations;
-  FarmFrame cached(clocks.clocks());
-  FarmFrame afresh(clocks.clocks());
-  afresh.setRestCacheEnabled(false);
-  for (FarmFrame* frame : {&cached, &afresh}) {
-    frame->setGameState(&state);
-    frame->setAnimations(&animations);
-  }
+  BothWays board(clocks, state, animations);
+  FarmFrame& cached = board.cached;
+  FarmFrame& afresh = board.afresh;
   drawFrameAt(cached, at);
   state.cells["KeyA"].stage = Stage::Watering;
   state.cells["KeyA"].hitCount = 6;
