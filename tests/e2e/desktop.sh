@@ -188,11 +188,21 @@ e2e_click_tray() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "$button"
 }
 
+# Opens the tray menu with a right click on the icon.
+e2e_open_tray_menu() {
+  local attempt
+  # On a loaded machine the first click can reach the icon before it takes clicks; try again.
+  for attempt in 1 2 3; do
+    e2e_click_tray 3
+    e2e_wait_for 30 e2e_menu_open && return 0
+  done
+  e2e_fail "the tray menu did not open; windows: $(e2e_windows)"
+}
+
 # Opens the tray menu and picks item $1 (1 = top) with the keyboard.
 e2e_tray_item() {
   local item=$1
-  e2e_click_tray 3
-  e2e_wait_for 30 e2e_menu_open || e2e_fail "the tray menu did not open; windows: $(e2e_windows)"
+  e2e_open_tray_menu
   sleep 0.3
   local keys=()
   for ((k = 0; k < item; k++)); do keys+=(Down); done

@@ -76,8 +76,7 @@ scenario_tray() {
   e2e_expect_map_state IsViewable "after a second left click on the tray icon"
 
   # "Hide Window", then "Show Window" (the same first item).
-  e2e_click_tray 3
-  e2e_wait_for 30 e2e_menu_open || e2e_fail "a right click on the icon did not open the menu"
+  e2e_open_tray_menu
   sleep 0.3
   e2e_screenshot e2e-tray-menu
   xdotool key Escape
@@ -104,8 +103,7 @@ scenario_tray() {
   sleep 0.3
   e2e_expect_map_state IsUnMapped "after \"Heatmap\" while hidden"
   # For people to look at: the labels now read "Show Window" and "Heatmap ✅".
-  e2e_click_tray 3
-  e2e_wait_for 30 e2e_menu_open || e2e_fail "the tray menu did not open"
+  e2e_open_tray_menu
   sleep 0.3
   e2e_screenshot e2e-tray-menu-hidden
   xdotool key Escape
