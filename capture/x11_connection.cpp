@@ -116,7 +116,7 @@ bool X11Connection::lost() const {
 
 std::optional<std::string> X11Connection::check() {
   XSync(display_, False);
-  if (lost()) return "lost the connection to the X server";
+  if (lost()) return kX11ConnectionLost;
   return takeError();
 }
 

@@ -40,15 +40,13 @@ Wake waitForInput(Display* display, int stopFd) {
   }
 }
 
-constexpr const char* kConnectionLost = "lost the connection to the X server";
-
 // Raw events reach the root window whatever window has the focus and even during another
 // client's grab. The server's autorepeat happens after them, so a held key shows once.
 void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
   Display* display = connection.display();
   const auto xiOpcode = xinput22Opcode(display);
   if (!xiOpcode) {
-    context.failed(connection.lost() ? kConnectionLost : "the X server does not offer XInput 2.2");
+    context.failed(connection.lost() ? kX11ConnectionLost : "the X server does not offer XInput 2.2");
     return;
   }
   unsigned char maskBits[XIMaskLen(XI_LASTEVENT)] = {};
@@ -82,7 +80,7 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
     // What the server sent before it hung up is still read, once.
     hungUp = wake == Wake::ConnectionLost;
   }
-  context.stopped(kConnectionLost);
+  context.stopped(kX11ConnectionLost);
 }
 
 bool recordOffered(Display* display) {
@@ -115,7 +113,7 @@ bool readRecording(X11Connection& data, XRecordContext recording, KeySourceConte
   // Waits for the server's first answer, which is an error if the server refuses.
   if (!XRecordEnableContextAsync(data.display(), recording, onRecorded, reinterpret_cast<XPointer>(&state))) {
     const auto error = data.takeError();
-    context.failed(data.lost() ? kConnectionLost
+    context.failed(data.lost() ? kX11ConnectionLost
                    : error     ? "the X server refused to record key presses: " + *error
                                : "the X server refused to record key presses");
     return false;
@@ -123,9 +121,9 @@ bool readRecording(X11Connection& data, XRecordContext recording, KeySourceConte
   bool listening = false;
   const auto connectionLost = [&] {
     if (listening) {
-      context.stopped(kConnectionLost);
+      context.stopped(kX11ConnectionLost);
     } else {
-      context.failed(kConnectionLost);
+      context.failed(kX11ConnectionLost);
     }
     return false;
   };

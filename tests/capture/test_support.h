@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -44,6 +46,23 @@ class Xvfb {
   int pid_ = -1;
   std::string display_;
 };
+
+// One private X server for each suite built on this, shared by the suite's tests.
+template <typename Base = ::testing::Test>
+class XvfbSuite : public Base {
+ protected:
+  static void SetUpTestSuite() { server_ = new Xvfb; }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start"; }
+
+  static inline Xvfb* server_ = nullptr;
+};
+
+// Names parameterised tests after the route they listen through.
+inline const char* routeName(X11KeyRoute route) { return route == X11KeyRoute::Record ? "Record" : "RawEvents"; }
 
 // Runs a program found through PATH and returns its exit status (-1 if it could not run).
 int run(const std::vector<std::string>& argv);

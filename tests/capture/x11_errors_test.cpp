@@ -23,33 +23,15 @@ namespace {
 
 using testing::EmittedKeys;
 using testing::RefusingXProxy;
+using testing::routeName;
 using testing::ScopedEnv;
 using testing::StderrCapture;
 using testing::Xvfb;
+using testing::XvfbSuite;
 using State = KeyListener::State;
 using namespace std::chrono_literals;
 
-const char* routeName(X11KeyRoute route) { return route == X11KeyRoute::Record ? "Record" : "RawEvents"; }
-
-// One private X server for each suite.
-class SharedXvfb {
- protected:
-  static void startServer() { server_ = new Xvfb; }
-  static void stopServer() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static Xvfb* server_;
-};
-
-Xvfb* SharedXvfb::server_ = nullptr;
-
-class X11ConnectionTest : public ::testing::Test, protected SharedXvfb {
- protected:
-  static void SetUpTestSuite() { startServer(); }
-  static void TearDownTestSuite() { stopServer(); }
-  void SetUp() override { ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start"; }
-};
+class X11ConnectionTest : public XvfbSuite<> {};
 
 TEST_F(X11ConnectionTest, KeepsAnErrorForTheConnectionItCameOnUntilAskedOnce) {
   X11Connection failing(server_->display().c_str());
@@ -88,12 +70,7 @@ const Refusal kRefusals[] = {
      "(invalid request code or no such operation)\n"},
 };
 
-class X11KeyListenerRefused : public ::testing::TestWithParam<Refusal>, protected SharedXvfb {
- protected:
-  static void SetUpTestSuite() { startServer(); }
-  static void TearDownTestSuite() { stopServer(); }
-  void SetUp() override { ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start"; }
-};
+class X11KeyListenerRefused : public XvfbSuite<::testing::TestWithParam<Refusal>> {};
 
 TEST_P(X11KeyListenerRefused, SaysWhyOnceAndTheProgramGoesOn) {
   const Refusal& refusal = GetParam();
@@ -128,12 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, X11KeyListenerRefused, ::testing::ValuesIn(kR
 // one that arrives is no reason to stop. Only through raw events: RECORD's data connection
 // waits on one request for as long as it records, and libXtst stops reading the recording on
 // an error for it.
-class X11KeyListenerUnbiddenError : public ::testing::Test, protected SharedXvfb {
- protected:
-  static void SetUpTestSuite() { startServer(); }
-  static void TearDownTestSuite() { stopServer(); }
-  void SetUp() override { ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start"; }
-};
+class X11KeyListenerUnbiddenError : public XvfbSuite<> {};
 
 TEST_F(X11KeyListenerUnbiddenError, SaysSoOnceAndListensOn) {
   RefusingXProxy proxy(server_->display());

@@ -12,23 +12,18 @@ namespace growdeck {
 namespace {
 
 using testing::EmittedKeys;
+using testing::routeName;
 using testing::ScopedEnv;
 using testing::StderrCapture;
-using testing::Xvfb;
+using testing::XvfbSuite;
 using State = KeyListener::State;
 using Ids = std::vector<std::string>;
 
-// One private X server for each suite.
-class XServerTest : public ::testing::Test {
+class XServerTest : public XvfbSuite<> {
  protected:
-  static void SetUpTestSuite() { server_ = new Xvfb; }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    XvfbSuite::SetUp();
+    if (HasFatalFailure()) return;
     display_ = std::make_unique<ScopedEnv>("DISPLAY", server_->display().c_str());
   }
 
@@ -40,11 +35,8 @@ class XServerTest : public ::testing::Test {
     ASSERT_EQ(testing::run(argv), 0);
   }
 
-  static Xvfb* server_;
   std::unique_ptr<ScopedEnv> display_;
 };
-
-Xvfb* XServerTest::server_ = nullptr;
 
 // Each test starts its own listener, once for each way of watching the keyboard.
 class X11KeyListenerTest : public XServerTest, public ::testing::WithParamInterface<X11KeyRoute> {
@@ -146,9 +138,7 @@ TEST_P(X11KeyListenerTest, HeldKeyCountsTheRepeatsOnlyThroughRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerTest,
                          ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
-                         [](const auto& info) {
-                           return info.param == X11KeyRoute::Record ? "Record" : "RawEvents";
-                         });
+                         [](const auto& info) { return std::string(routeName(info.param)); });
 
 class X11KeyListenerFailure : public ::testing::TestWithParam<X11KeyRoute> {};
 
@@ -165,9 +155,7 @@ TEST_P(X11KeyListenerFailure, WithoutADisplayOneLineOnStandardErrorAndNothingEls
 
 INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerFailure,
                          ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
-                         [](const auto& info) {
-                           return info.param == X11KeyRoute::Record ? "Record" : "RawEvents";
-                         });
+                         [](const auto& info) { return std::string(routeName(info.param)); });
 
 }  // namespace
 }  // namespace growdeck
