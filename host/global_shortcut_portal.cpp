@@ -220,7 +220,6 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
       }
       bind();
     } else if (stage_ == Stage::Binding) {
-      stage_ = Stage::Bound;
       settle(true);
     }
   }
@@ -249,12 +248,9 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
   }
 
   void settle(bool bound) {
-    if (settled_) return;
-    settled_ = true;
-    if (!bound) {
-      stage_ = Stage::Failed;
-      closeSession();
-    }
+    if (stage_ == Stage::Bound || stage_ == Stage::Failed) return;
+    stage_ = bound ? Stage::Bound : Stage::Failed;
+    if (!bound) closeSession();
     onSettled_(bound);
   }
 
@@ -270,7 +266,6 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
   Handler onEvent_;
   std::function<void(bool)> onSettled_;
   Stage stage_ = Stage::Starting;
-  bool settled_ = false;
   QString portalName_;  // the portal's unique name on the bus, from its first reply
   QString expectedRequest_;
   QString returnedRequest_;

@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "capture/key_listener.h"
 #include "host/host_app.h"
 #include "host/tray.h"
 #include "host/wayland_session.h"
 #include "host/window_toggles.h"
+#include "shell/desktop_session.h"
 #include "shell/main_window.h"
 
 namespace growdeck {

@@ -23,8 +23,7 @@ void chooseQtPlatform() {
 }
 
 ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession) {
-  if (!waylandSession) return {.fatal = !registered, .focusOnly = false};
-  return {.fatal = false, .focusOnly = true};
+  return {.fatal = !registered && !waylandSession, .focusOnly = waylandSession};
 }
 
 }  // namespace growdeck

@@ -3,10 +3,8 @@
 # onto it harvests it; the harvest is in the saved game after a clean end.
 # Usage: board_e2e.sh <growdeck executable> <folder for screenshots>
 set -euo pipefail
-GROWDECK=$(realpath "$1")
-E2E_OUT=$2
-mkdir -p "$E2E_OUT"
 source "$(dirname "$0")/desktop.sh"
+e2e_init "$1" "$2"
 
 # Where the middle of a plot's top face is on the screen: the board is 672 x 378 board pixels,
 # scaled to fit the window and centred in it. Arguments: window x, y, width, height, then the

@@ -1,6 +1,20 @@
 # A private X desktop for the end-to-end tests: Xvfb, a window manager, a compositor and a
 # tray host, with the data and runtime folders in a temporary directory. Sourced by the tests.
 
+# The arguments every test takes: the program under test and the folder for its screenshots.
+e2e_init() {
+  GROWDECK=$(realpath "$1")
+  E2E_OUT=$2
+  mkdir -p "$E2E_OUT"
+}
+
+# Runs the test's function scenario_$1 on a fresh desktop.
+e2e_run_scenario() {
+  e2e_desktop_up
+  "scenario_$1"
+  echo "PASS: $1"
+}
+
 e2e_fail() {
   echo "FAIL: $*" >&2
   if [ -s "${E2E_TMP:-}/desktop.log" ]; then

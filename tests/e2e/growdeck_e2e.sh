@@ -2,11 +2,9 @@
 # End-to-end tests of the built program on a private X desktop, driven with xdotool.
 # Usage: growdeck_e2e.sh <growdeck executable> <folder for screenshots> <scenario>
 set -euo pipefail
-GROWDECK=$(realpath "$1")
-E2E_OUT=$2
-scenario=$3
-mkdir -p "$E2E_OUT"
 source "$(dirname "$0")/desktop.sh"
+e2e_init "$1" "$2"
+scenario=$3
 
 # Keys typed into another window are counted; the saved store holds them after a clean end.
 scenario_keys() {
@@ -161,6 +159,4 @@ scenario_second_instance() {
 }
 
 [ "$scenario" = no_tray ] && export E2E_NO_TRAY=1
-e2e_desktop_up
-"scenario_$scenario"
-echo "PASS: $scenario"
+e2e_run_scenario "$scenario"

@@ -2,11 +2,9 @@
 # End-to-end checks of the heatmap view and the Farm Stats panel, switched from the tray menu.
 # Usage: panels_e2e.sh <growdeck executable> <folder for screenshots> <scenario>
 set -euo pipefail
-GROWDECK=$(realpath "$1")
-E2E_OUT=$2
-scenario=$3
-mkdir -p "$E2E_OUT"
 source "$(dirname "$0")/desktop.sh"
+e2e_init "$1" "$2"
+scenario=$3
 
 # Tray menu items, top first.
 TRAY_HEATMAP=3
@@ -108,6 +106,4 @@ scenario_heatmap() {
   e2e_wait_exit first >/dev/null
 }
 
-e2e_desktop_up
-"scenario_$scenario"
-echo "PASS: $scenario"
+e2e_run_scenario "$scenario"

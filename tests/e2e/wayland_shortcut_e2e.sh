@@ -4,12 +4,10 @@
 # test's own carries a fake GlobalShortcuts portal, one that refuses, or none.
 # Usage: wayland_shortcut_e2e.sh <growdeck executable> <fake_portal executable> <folder for screenshots> <scenario>
 set -euo pipefail
-GROWDECK=$(realpath "$1")
-FAKE_PORTAL=$(realpath "$2")
-E2E_OUT=$3
-scenario=$4
-mkdir -p "$E2E_OUT"
 source "$(dirname "$0")/desktop.sh"
+e2e_init "$1" "$3"
+FAKE_PORTAL=$(realpath "$2")
+scenario=$4
 
 NOTE='The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.'
 
@@ -115,6 +113,4 @@ scenario_refused() {
   grep -q '^bind ' "$E2E_TMP/portal.out" || e2e_fail "the portal was never asked to bind the shortcut"
 }
 
-e2e_desktop_up
-"scenario_$scenario"
-echo "PASS: $scenario"
+e2e_run_scenario "$scenario"
