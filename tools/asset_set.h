@@ -14,8 +14,9 @@ struct AssetFile {
 };
 
 // Every image the program ships: the nine character animations under assets/ and the tray
-// and application icons under icons/. The result depends on nothing but this code, so the
-// repository can always rebuild its committed images byte for byte.
+// and application icons under icons/. The result depends on nothing but this code and Qt's
+// raster engine, which may round an anti-aliased edge a level differently on another
+// processor; the committed images are rebuilt the same up to that.
 std::vector<AssetFile> buildAssets();
 
 void writeAssets(const std::vector<AssetFile>& files, const std::filesystem::path& root);

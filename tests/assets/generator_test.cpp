@@ -1,5 +1,6 @@
 // The generator: its encoder round-trips through a real decoder, and it rebuilds the
-// committed images byte for byte.
+// committed images: the same structure, and the same pixels up to the rounding of another machine.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,9 +15,21 @@
 #include "tools/asset_set.h"
 #include "tools/gif_writer.h"
 
+#include "asset_contents.h"
+#include "tests/support/image_compare.h"
+
 namespace {
 
 using growdeck::GifFrame;
+using growdeck::testing_support::AssetContents;
+using growdeck::testing_support::imagesMatch;
+using growdeck::testing_support::PixelTolerance;
+using growdeck::testing_support::readAsset;
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<QImage> decodeAll(const std::vector<std::uint8_t>& bytes) {
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -94,21 +107,38 @@ TEST(GifEncoder, CharacterAnimationDecodesToThePaintedFrames) {
   }
 }
 
-TEST(AssetGenerator, RebuildsTheCommittedFilesByteForByte) {
+// Anti-aliased edges come out a level apart on another processor (a few pixels of the larger
+// icons do), while a changed drawing moves whole edges or colours: every pixel may differ by 3
+// levels of 255, and 1 pixel in 200 (at least 2) may differ at all.
+constexpr PixelTolerance kAnotherMachine{3, 0.005, 2};
+
+TEST(AssetGenerator, RebuildsTheCommittedFiles) {
   const auto files = growdeck::buildAssets();
   ASSERT_EQ(files.size(), 15u);
   const std::filesystem::path scratch = std::filesystem::path(::testing::TempDir()) / "growdeck_assets";
   std::filesystem::remove_all(scratch);
   growdeck::writeAssets(files, scratch);
+  const char* rebuild = "; if the change is meant, rebuild the target growdeck_assets and commit the result";
   for (const auto& file : files) {
-    std::ifstream generated(scratch / file.path, std::ios::binary);
-    std::ifstream committed(std::filesystem::path(GROWDECK_SOURCE_DIR) / file.path, std::ios::binary);
-    ASSERT_TRUE(committed) << file.path << " is not committed";
-    const std::vector<char> a(std::istreambuf_iterator<char>(generated), {});
-    const std::vector<char> b(std::istreambuf_iterator<char>(committed), {});
-    EXPECT_EQ(a.size(), file.bytes.size()) << file.path;
-    EXPECT_TRUE(a == b) << file.path << " differs from what the generator makes now; rebuild the target "
-                                        "growdeck_assets and commit the result";
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(readBytes(scratch / file.path), file.bytes) << "written as made";
+    const std::filesystem::path committedPath = std::filesystem::path(GROWDECK_SOURCE_DIR) / file.path;
+    ASSERT_TRUE(std::filesystem::exists(committedPath)) << file.path << " is not committed";
+    const AssetContents made = readAsset(file.path, file.bytes);
+    const AssetContents committed = readAsset(file.path, readBytes(committedPath));
+    EXPECT_EQ(made.structure.size(), committed.structure.size()) << file.path << " is built differently now" << rebuild;
+    for (std::size_t i = 0; i < std::min(made.structure.size(), committed.structure.size()); ++i) {
+      if (made.structure[i] == committed.structure[i]) continue;
+      ADD_FAILURE() << file.path << " is built differently now: made \"" << made.structure[i] << "\", committed \""
+                    << committed.structure[i] << "\"" << rebuild;
+      break;
+    }
+    ASSERT_EQ(made.pictures.size(), committed.pictures.size()) << file.path;
+    ASSERT_FALSE(made.pictures.empty()) << file.path;
+    for (std::size_t i = 0; i < made.pictures.size(); ++i) {
+      EXPECT_TRUE(imagesMatch(made.pictures[i].image, committed.pictures[i].image, kAnotherMachine))
+          << file.path << ", " << made.pictures[i].name << ", differs from what the generator makes now" << rebuild;
+    }
   }
   std::filesystem::remove_all(scratch);
 }

@@ -10,6 +10,7 @@
 #include "farm/board_layout.h"
 #include "farm/game_state.h"
 #include "farm/new_game.h"
+#include "tests/support/image_compare.h"
 #include "view/farm_frame.h"
 
 namespace growdeck::testing_support {
@@ -48,6 +49,14 @@ inline const Prism& prismOf(const FarmFrame& frame, const std::string& key) {
 
 inline std::string colourAt(const QImage& image, QPointF p, double scale = 1) {
   return image.pixelColor(static_cast<int>(p.x() * scale), static_cast<int>(p.y() * scale)).name().toStdString();
+}
+
+// The colour at a point of the board against the one expected, within the 2 levels of 255 by
+// which another processor's blending may round it differently.
+inline ::testing::AssertionResult colourAtIs(const QImage& image, QPointF p, const std::string& expected,
+                                             double scale = 1) {
+  const QColor actual = image.pixelColor(static_cast<int>(p.x() * scale), static_cast<int>(p.y() * scale));
+  return colourNear(actual, QColor(QString::fromStdString(expected)), 2);
 }
 
 }  // namespace growdeck::testing_support

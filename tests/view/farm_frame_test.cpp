@@ -36,9 +36,9 @@ TEST_F(FarmFrameTest, EmptyPlotFacesAreShadedFromTheSoilColour) {
   keepFrame(image, "empty_board");
   // The front-right corner plot is the only one whose three faces are all uncovered.
   const Prism& p = prismOf(frame, "_gap_r");
-  EXPECT_EQ(colourAt(image, centroid(p.top)), "#8b7355");
-  EXPECT_EQ(colourAt(image, centroid(p.right)), "#4c3f2f");
-  EXPECT_EQ(colourAt(image, centroid(p.front)), "#685640");
+  EXPECT_TRUE(colourAtIs(image, centroid(p.top), "#8b7355"));
+  EXPECT_TRUE(colourAtIs(image, centroid(p.right), "#4c3f2f"));
+  EXPECT_TRUE(colourAtIs(image, centroid(p.front), "#685640"));
   // Clear around the board: the desktop shows through.
   EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
   EXPECT_EQ(image.pixelColor(336, 370).alpha(), 0);
@@ -58,7 +58,7 @@ TEST_F(FarmFrameTest, RecordsEverySlotInDrawingOrder) {
 TEST_F(FarmFrameTest, MissingCellIsDrawnAsEmptyPlot) {
   state.cells.erase("_gap_r");
   const QImage image = paintFrame(frame);
-  EXPECT_EQ(colourAt(image, centroid(prismOf(frame, "_gap_r").right)), "#4c3f2f");
+  EXPECT_TRUE(colourAtIs(image, centroid(prismOf(frame, "_gap_r").right), "#4c3f2f"));
 }
 
 TEST_F(FarmFrameTest, StageHeightsAndRipeRarityColours) {
@@ -87,12 +87,12 @@ TEST_F(FarmFrameTest, RipeLegendaryPlotTakesItsRarityColour) {
   const QImage image = paintFrame(frame);
   keepFrame(image, "ripe_legendary");
   const Prism& p = prismOf(frame, "AltRight");
-  EXPECT_EQ(colourAt(image, centroid(p.right)), scaleColor("#F59E0B", 0.55));
-  EXPECT_EQ(colourAt(image, centroid(p.front)), scaleColor("#F59E0B", 0.75));
+  EXPECT_TRUE(colourAtIs(image, centroid(p.right), scaleColor("#F59E0B", 0.55)));
+  EXPECT_TRUE(colourAtIs(image, centroid(p.front), scaleColor("#F59E0B", 0.75)));
   // Towards the right corner of the top face, clear of the icon, label and glow dots.
   const QPointF top = centroid(p.top) + QPointF(24, 0);
   const QColor veiled(qRound(0xF5 * 0.92 + 255 * 0.08), qRound(0x9E * 0.92 + 255 * 0.08), qRound(0x0B * 0.92 + 255 * 0.08));
-  EXPECT_LE(channelDistance(image.pixelColor(top.toPoint()), veiled), 2) << colourAt(image, top);
+  EXPECT_TRUE(colourNear(image.pixelColor(top.toPoint()), veiled, 2));
 }
 
 TEST_F(FarmFrameTest, RipePlotWithUnknownCropKeepsRipeRed) {
@@ -100,7 +100,7 @@ TEST_F(FarmFrameTest, RipePlotWithUnknownCropKeepsRipeRed) {
   c.stage = Stage::Fruit;
   c.cropId = "no-such-crop";
   const QImage image = paintFrame(frame);
-  EXPECT_EQ(colourAt(image, centroid(prismOf(frame, "AltRight").right)), scaleColor("#FF6B6B", 0.55));
+  EXPECT_TRUE(colourAtIs(image, centroid(prismOf(frame, "AltRight").right), scaleColor("#FF6B6B", 0.55)));
 }
 
 TEST_F(FarmFrameTest, RipeFruitIconIsAColourEmoji) {
@@ -132,8 +132,8 @@ TEST_F(FarmFrameTest, MirroredBoardPutsEachPlotOppositeItsPlace) {
   EXPECT_DOUBLE_EQ(centroid(p.top).y(), plain.y());
   // `right` stays on the right-hand side and keeps its shade.
   EXPECT_GT(centroid(p.right).x(), centroid(p.top).x());
-  EXPECT_EQ(colourAt(image, centroid(p.right)), scaleColor("#F59E0B", 0.55));
-  EXPECT_EQ(colourAt(image, centroid(p.front)), scaleColor("#F59E0B", 0.75));
+  EXPECT_TRUE(colourAtIs(image, centroid(p.right), scaleColor("#F59E0B", 0.55)));
+  EXPECT_TRUE(colourAtIs(image, centroid(p.front), scaleColor("#F59E0B", 0.75)));
   // The gap that was at the front-right corner is now at the front-left.
   EXPECT_LT(centroid(prismOf(frame, "_gap_r").top).x(), 336);
 }
@@ -195,7 +195,7 @@ TEST_F(FarmFrameTest, HitPulseAtHundredMillisecondsIsLargerThanTheBox) {
   // White veil at alpha 0.2 over the top face.
   const QPointF top = centroid(prismOf(frame, "BackQuote").top) + QPointF(-20, 0);
   const QColor veiled(qRound(0x8B * 0.8 + 51), qRound(0x73 * 0.8 + 51), qRound(0x55 * 0.8 + 51));
-  EXPECT_LE(channelDistance(pulsing.pixelColor(top.toPoint()), veiled), 2);
+  EXPECT_TRUE(colourNear(pulsing.pixelColor(top.toPoint()), veiled, 2));
 }
 
 TEST_F(FarmFrameTest, RegistryEntriesExpireOnlyAfterTheirLifetime) {
@@ -222,7 +222,7 @@ TEST_F(FarmFrameTest, RegistryEntriesExpireOnlyAfterTheirLifetime) {
   EXPECT_FALSE(animations.recentPestRemovals.contains("KeyH"));
   // An entry aged exactly 200 ms is no longer drawn: KeyA's box is unscaled and unveiled.
   const Prism& a = prismOf(frame, "KeyA");
-  EXPECT_EQ(colourAt(image, centroid(a.top) + QPointF(-20, 0)), "#8b7355");
+  EXPECT_TRUE(colourAtIs(image, centroid(a.top) + QPointF(-20, 0), "#8b7355"));
 }
 
 TEST_F(FarmFrameTest, HeatmapFramesNeitherExpireNorScheduleAtRest) {
@@ -320,7 +320,7 @@ TEST_F(FarmFrameTest, EveryStageAndEffectDrawsWithoutDisturbingNeighbours) {
   animations.recentPestRemovals["KeyS"] = now - 150;
   const QImage image = paintFrame(frame, 2);
   keepFrame(image, "every_stage");
-  EXPECT_EQ(colourAt(image, centroid(prismOf(frame, "_gap_r").right), 2), "#4c3f2f");
+  EXPECT_TRUE(colourAtIs(image, centroid(prismOf(frame, "_gap_r").right), "#4c3f2f", 2));
 }
 
 }  // namespace

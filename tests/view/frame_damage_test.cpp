@@ -35,25 +35,11 @@ struct Placement {
   double ratio;
 };
 
-// Pixels that differ, and where.
-struct Difference {
-  int count = 0;
-  QRect bounds;
-};
-
-Difference compare(const QImage& a, const QImage& b) {
-  Difference d;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      if (pa[x] == pb[x]) continue;
-      ++d.count;
-      d.bounds |= QRect(x, y, 1, 1);
-    }
-  }
-  return d;
-}
+// A region repainted under a clip is blended along other paths of the raster engine than a
+// whole frame, which on some processors round a level apart; what a missed repaint leaves is
+// the last frame's picture, apart by more wherever something moved, faded or changed colour,
+// and more so with every frame it stays.
+constexpr PixelTolerance kClippedBlending{2, 0.02, 0};
 
 class PartialRepaint : public ::testing::TestWithParam<Placement> {
  protected:
@@ -76,7 +62,7 @@ class PartialRepaint : public ::testing::TestWithParam<Placement> {
 
   // One display frame as it reaches the screen: the backing store clears the region the frame
   // asked for, the board paints into it, and everything else stays as it was. Then the same
-  // moment painted whole, which the screen must match pixel for pixel.
+  // moment painted whole, which the screen must match up to the rounding of clipped blending.
   void displayFrame(const std::string& when) {
     board.displayFrame();
     const QRegion region = board.requestedRegion();
@@ -93,16 +79,14 @@ class PartialRepaint : public ::testing::TestWithParam<Placement> {
     }
     QImage full = blank();
     board.render(&full, QPoint(), QRegion(board.rect()), QWidget::RenderFlags());
-    const Difference d = compare(screen, full);
-    if (d.count != 0 && failures++ == 0) {
+    const ::testing::AssertionResult same = imagesMatch(screen, full, kClippedBlending);
+    if (!same && failures++ == 0) {
       keepFrame(screen, std::string("partial_") + GetParam().name);
       keepFrame(full, std::string("full_") + GetParam().name);
     }
-    EXPECT_EQ(d.count, 0) << when << ": the partial repaint missed pixels within " << d.bounds.x() << ","
-                          << d.bounds.y() << " " << d.bounds.width() << "x" << d.bounds.height()
-                          << " (device pixels); asked for " << region.boundingRect().x() << ","
-                          << region.boundingRect().y() << " " << region.boundingRect().width() << "x"
-                          << region.boundingRect().height();
+    EXPECT_TRUE(same) << when << ": the partial repaint left the screen unlike the whole frame (device pixels); asked for "
+                      << region.boundingRect().x() << "," << region.boundingRect().y() << " "
+                      << region.boundingRect().width() << "x" << region.boundingRect().height();
   }
 
   static long regionArea(const QRegion& region) {

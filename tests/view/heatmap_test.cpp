@@ -101,13 +101,13 @@ TEST_F(HeatmapFrameTest, NewGameIsGreySixPixelBlocksWithLightLabelsAndNoCounts) 
   for (const auto& [key, prism] : frame.framePrisms()) {
     SCOPED_TRACE(key);
     EXPECT_NEAR(heightOf(key), 6, 1e-9);
-    EXPECT_EQ(colourAt(image, topSample(prism)), "#3a3a3a");
+    EXPECT_TRUE(colourAtIs(image, topSample(prism), "#3a3a3a"));
     const QPointF c = centroid(prism.top);
     const auto countArea = around(image, QPointF(c.x(), c.y() + 5));
-    EXPECT_EQ(maxRed(countArea), 58) << "no count for a key never pressed";
+    EXPECT_LE(maxRed(countArea), 58 + 2) << "no count for a key never pressed; the face is #3a3a3a";
     const auto labelArea = around(image, QPointF(c.x(), c.y() - 4));
     if (key.starts_with("_gap")) {
-      EXPECT_EQ(maxRed(labelArea), 58) << "the gaps carry no label";
+      EXPECT_LE(maxRed(labelArea), 58 + 2) << "the gaps carry no label";
     } else {
       EXPECT_GT(maxRed(labelArea), 150) << "light label text";
     }
@@ -118,8 +118,8 @@ TEST_F(HeatmapFrameTest, NewGameIsGreySixPixelBlocksWithLightLabelsAndNoCounts) 
   const Prism& space = prismOf(frame, "Space");
   const QPointF rightMid = (gap.right[0] + gap.right[1] + gap.right[2] + gap.right[3]) / 4;
   const QPointF frontMid = (space.front[0] + space.front[1] + space.front[2] + space.front[3]) / 4;
-  EXPECT_EQ(colourAt(image, rightMid), "#202020");
-  EXPECT_EQ(colourAt(image, frontMid), "#2c2c2c");
+  EXPECT_TRUE(colourAtIs(image, rightMid, "#202020"));
+  EXPECT_TRUE(colourAtIs(image, frontMid, "#2c2c2c"));
 }
 
 TEST_F(HeatmapFrameTest, TopKeysAreRedAndTwentyEightHighWithDarkTextAndTheirCount) {
@@ -134,7 +134,7 @@ TEST_F(HeatmapFrameTest, TopKeysAreRedAndTwentyEightHighWithDarkTextAndTheirCoun
     SCOPED_TRACE(key);
     const Prism& prism = prismOf(frame, key);
     EXPECT_NEAR(heightOf(key), 28, 1e-9);
-    EXPECT_EQ(colourAt(image, topSample(prism)), "#e63228");
+    EXPECT_TRUE(colourAtIs(image, topSample(prism), "#e63228"));
     const QPointF c = centroid(prism.top);
     EXPECT_LT(minRed(around(image, QPointF(c.x(), c.y() - 4))), 120) << "dark label text";
     EXPECT_LT(minRed(around(image, QPointF(c.x(), c.y() + 5))), 120) << "dark count text";
@@ -143,7 +143,7 @@ TEST_F(HeatmapFrameTest, TopKeysAreRedAndTwentyEightHighWithDarkTextAndTheirCoun
   EXPECT_NEAR(heightOf("KeyA"), 6 + 22 * 6172.0 / 12345, 1e-9);
   EXPECT_GT(maxRed(around(image, centroid(a.top) + QPointF(0, 5))), 245) << "light count text";
   const Prism& t = prismOf(frame, "KeyT");
-  EXPECT_EQ(colourAt(image, topSample(t)), "#3b9aa8");
+  EXPECT_TRUE(colourAtIs(image, topSample(t), "#3b9aa8"));
 
   // The tallest columns still fit on the surface.
   for (const auto& [key, prism] : frame.framePrisms()) {
@@ -160,7 +160,7 @@ TEST_F(HeatmapFrameTest, AKeyWithoutASlotCanHoldTheMaximum) {
   frame.setGameState(&state);
   const QImage image = draw("heatmap_unknown_max");
   EXPECT_NEAR(heightOf("KeyA"), 17, 1e-9);
-  EXPECT_EQ(colourAt(image, topSample(prismOf(frame, "KeyA"))), "#f0dc32");
+  EXPECT_TRUE(colourAtIs(image, topSample(prismOf(frame, "KeyA")), "#f0dc32"));
   const QPointF c = centroid(prismOf(frame, "KeyA").top);
   EXPECT_GT(maxRed(around(image, QPointF(c.x(), c.y() - 4))), 245) << "a share of exactly 0.5 keeps light text";
   for (const auto& [key, prism] : frame.framePrisms()) EXPECT_LT(heightOf(key), 28) << key;
@@ -187,7 +187,7 @@ TEST_F(HeatmapFrameTest, MirroredPerspectiveDrawsTheSameColumnsMirrored) {
   // The back corner of Escape lands on the flipped origin, raised by the full 28 pixels.
   EXPECT_NEAR(escape.top[0].x(), 496, 1e-9);
   EXPECT_NEAR(escape.top[0].y(), 42 - 28, 1e-9);
-  EXPECT_EQ(colourAt(image, topSample(escape)), "#e63228");
+  EXPECT_TRUE(colourAtIs(image, topSample(escape), "#e63228"));
   EXPECT_EQ(prisms.back().first, "_gap_r");
 }
 

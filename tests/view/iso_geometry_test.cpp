@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "tests/support/image_compare.h"
+
 namespace growdeck {
 namespace {
 
@@ -178,10 +180,10 @@ TEST(DrawPrism, ShadesAndOutlinesEachFace) {
   const Prism p = buildPrism(4, 1, 2, 20, 64, 32, 176, 42, 1);
   drawPrism(painter, p, hexColor("#8B7355"));
   painter.end();
-  auto at = [&](QPointF q) { return image.pixelColor(q.toPoint()).name().toStdString(); };
-  EXPECT_EQ(at(centroid(p.top)), "#8b7355");
-  EXPECT_EQ(at(centroid(p.right)), "#4c3f2f");
-  EXPECT_EQ(at(centroid(p.front)), "#685640");
+  auto at = [&](QPointF q) { return image.pixelColor(q.toPoint()); };
+  EXPECT_TRUE(testing_support::colourNear(at(centroid(p.top)), QColor("#8b7355")));
+  EXPECT_TRUE(testing_support::colourNear(at(centroid(p.right)), QColor("#4c3f2f")));
+  EXPECT_TRUE(testing_support::colourNear(at(centroid(p.front)), QColor("#685640")));
   // The stroke of the top face reaches half a pixel above the back corner A'.
   EXPECT_GT(image.pixelColor(static_cast<int>(p.top[0].x()), static_cast<int>(p.top[0].y()) - 1).alpha(), 0);
 }
