@@ -1,8 +1,10 @@
 # A private X desktop for the end-to-end tests: Xvfb, a window manager, a compositor and a
-# tray host, with the data and runtime folders in a temporary directory. Sourced by the tests.
+# tray host (brought up by scripts/desktop), with the data and runtime folders in a temporary
+# directory. Sourced by the tests.
 
 # The arguments every test takes: the program under test and the folder for its screenshots.
 e2e_init() {
+  E2E_ROOT=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
   GROWDECK=$(realpath "$1")
   E2E_OUT=$2
   mkdir -p "$E2E_OUT"
@@ -17,10 +19,12 @@ e2e_run_scenario() {
 
 e2e_fail() {
   echo "FAIL: $*" >&2
-  if [ -s "${E2E_TMP:-}/desktop.log" ]; then
-    echo "--- the desktop's output:" >&2
-    tail -n 20 "$E2E_TMP/desktop.log" >&2
-  fi
+  local log
+  for log in "${E2E_TMP:-/nonexistent}"/desktop.err "${E2E_TMP:-/nonexistent}"/desktop/*.log; do
+    [ -s "$log" ] || continue
+    echo "--- $(basename "$log"):" >&2
+    tail -n 20 "$log" >&2
+  done
   exit 1
 }
 
@@ -44,10 +48,12 @@ e2e_cleanup() {
 
 # Starts a background process whose life ends with the test.
 e2e_spawn() {
-  "$@" >>"$E2E_TMP/desktop.log" 2>&1 &
+  "$@" >>"$E2E_TMP/desktop/$(basename "$1").log" 2>&1 &
   E2E_PIDS="$! $E2E_PIDS"
 }
 
+# The desktop comes from the shared launcher, which waits until each part has taken its place
+# (and says what it saw when one does not); it stays until the test ends.
 e2e_desktop_up() {
   E2E_TMP=$(mktemp -d)
   E2E_PIDS=""
@@ -56,29 +62,24 @@ e2e_desktop_up() {
   export XDG_DATA_HOME="$E2E_TMP/data"
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   export XDG_CONFIG_HOME="$E2E_TMP/config"
-  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$E2E_TMP/desktop"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   # Without a session bus Qt's tray falls back to XEmbed, which trayer hosts.
-  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE DISPLAY
 
-  # Xvfb picks a free display number itself and tells it through a pipe, so parallel runs
-  # never clash.
-  local displayfile="$E2E_TMP/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" >>"$E2E_TMP/desktop.log" 2>&1 &
-  E2E_PIDS="$! $E2E_PIDS"
-  e2e_wait_for 100 test -s "$displayfile" || e2e_fail "Xvfb did not start"
-  export DISPLAY=":$(tr -d '[:space:]' <"$displayfile")"
-  e2e_wait_for 100 xdpyinfo || e2e_fail "display $DISPLAY does not answer"
-
-  e2e_spawn openbox
-  e2e_spawn xcompmgr
-  # Ready once it announces what it supports; window activation needs _NET_ACTIVE_WINDOW.
-  e2e_wait_for 200 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' || e2e_fail "openbox did not start"
-  xset r on
-  [ "${E2E_NO_TRAY:-}" = 1 ] && return 0
-  e2e_spawn trayer --edge top --align right --widthtype request --height 48 --SetDockType true \
-    --SetPartialStrut true --transparent false --tint 0x303030 --expand true
-  e2e_wait_for 100 xdotool search --class trayer || e2e_fail "trayer did not start"
+  local options=(--logs "$E2E_TMP/desktop")
+  [ "${E2E_NO_TRAY:-}" = 1 ] && options+=(--no-tray)
+  "$E2E_ROOT/scripts/desktop" "${options[@]}" >"$E2E_TMP/desktop.env" 2>"$E2E_TMP/desktop.err" &
+  local launcher=$!
+  E2E_PIDS="$launcher $E2E_PIDS"
+  until grep -q '^DISPLAY=' "$E2E_TMP/desktop.env"; do
+    kill -0 "$launcher" 2>/dev/null || e2e_fail "the test desktop did not come up"
+    sleep 0.1
+  done
+  local line
+  line=$(grep '^DISPLAY=' "$E2E_TMP/desktop.env")
+  export DISPLAY=${line#DISPLAY=}
+  DISPLAY=${DISPLAY%% *}
 }
 
 # Starts the program under test; its status and output go to files named after $1.

@@ -29,7 +29,7 @@ private_bus_up() {
 </busconfig>
 CONF
   dbus-daemon --config-file="$E2E_TMP/bus/bus.conf" --nofork --print-address=3 \
-    3>"$E2E_TMP/bus/address" >>"$E2E_TMP/desktop.log" 2>&1 &
+    3>"$E2E_TMP/bus/address" >>"$E2E_TMP/desktop/dbus-daemon.log" 2>&1 &
   E2E_PIDS="$! $E2E_PIDS"
   e2e_wait_for 100 test -s "$E2E_TMP/bus/address" || e2e_fail "dbus-daemon did not start"
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus/address")
@@ -39,7 +39,7 @@ CONF
 # The fake portal reads its commands from a pipe the test holds open on descriptor 7.
 fake_portal_up() {
   mkfifo "$E2E_TMP/portal.in"
-  "$FAKE_PORTAL" "$@" <"$E2E_TMP/portal.in" >"$E2E_TMP/portal.out" 2>>"$E2E_TMP/desktop.log" &
+  "$FAKE_PORTAL" "$@" <"$E2E_TMP/portal.in" >"$E2E_TMP/portal.out" 2>>"$E2E_TMP/desktop/fake_portal.log" &
   E2E_PIDS="$! $E2E_PIDS"
   exec 7>"$E2E_TMP/portal.in"
   e2e_wait_for 100 grep -q '^ready$' "$E2E_TMP/portal.out" || e2e_fail "the fake portal did not start"
