@@ -20,11 +20,22 @@ screen_pixel() {
   import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | awk 'NR == 2 { print toupper($3) }'
 }
 
-# Share (0 to 1) of the window's pixels in a screenshot that have exactly colour $2.
+# The compositor blends the translucent window through the X server's own code, which may
+# round a level differently on another processor: colours count as the same within 1 % (a
+# root mean square of 2.5 levels of 255 over the three channels); a wrong colour is further off.
+COLOUR_FUZZ=1%
+
+# Share (0 to 1) of the window's pixels in a screenshot that have colour $2.
 colour_share() {
   window_geometry
-  convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -alpha off \
+  convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -alpha off -fuzz "$COLOUR_FUZZ" \
     -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:mean]' info:
+}
+
+# Whether the screen's pixel at $1,$2 has colour $3.
+screen_pixel_is() {
+  [ "$(import -window root -crop "1x1+$1+$2" +repage png:- | convert - -alpha off -fuzz "$COLOUR_FUZZ" \
+    -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:mean]' info:)" = 1 ]
 }
 
 # A point inside the panel's header, between the title and the close button: the panel is
@@ -37,7 +48,7 @@ header_point() {
 
 stats_open() {
   header_point
-  [ "$(screen_pixel "$HEADER_X" "$HEADER_Y")" = "#2A2420" ]
+  screen_pixel_is "$HEADER_X" "$HEADER_Y" "#2A2420"
 }
 
 stats_closed() {
