@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process figures for Growdeck, measured against an empty window.
 
-On a private X server (Xvfb with openbox and xcompmgr, on a free display number) this runs,
+On the private test desktop (scripts/desktop: Xvfb with openbox and xcompmgr) this runs,
 side by side and at the same time:
   (a) the real program, build/<preset>/growdeck, with a played game in a temporary
       XDG_DATA_HOME, and
@@ -58,30 +58,27 @@ def wait_for(predicate, timeout, what):
 
 
 class Session:
-    """A private X server with a window manager and a compositor; every process it starts is
-    ended by its own id when the session closes."""
+    """The private test desktop of scripts/desktop (Xvfb with openbox and xcompmgr, on a free
+    display number); every process it starts is ended by its own id when the session closes,
+    the desktop last."""
 
     def __init__(self, width, height):
         self.procs = []
-        # Xvfb picks a free display number itself and tells it through a pipe, so that runs
-        # side by side with other tests never race for one.
-        read_end, write_end = os.pipe()
-        self.xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-                                "-nolisten", "tcp"], env=os.environ, pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("QT_QPA_PLATFORM", None)
-        wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL).returncode == 0, 10, "Xvfb to answer")
-        self.openbox = self.start(["openbox"])
-        self.xcompmgr = self.start(["xcompmgr"])
-        time.sleep(0.5)
+        env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+            env.pop(name, None)
+        # Its failures go to our standard error, saying what it waited for and what it saw.
+        self.desktop = subprocess.Popen([str(ROOT / "scripts" / "desktop"), "--size", f"{width}x{height}", "--no-tray"],
+                                        env=env, stdout=subprocess.PIPE, text=True)
+        line = self.desktop.stdout.readline()
+        if not line.startswith("DISPLAY="):
+            self.desktop.wait()
+            raise RuntimeError("the test desktop did not come up")
+        fields = dict(field.split("=", 1) for field in line.split())
+        self.display = fields["DISPLAY"]
+        self.xserver_pid = int(fields["XVFB_PID"])
+        self.compositor_pid = int(fields["COMPOSITOR_PID"])
+        self.env = dict(env, DISPLAY=self.display)
 
     def start(self, argv, env=None, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
@@ -91,9 +88,9 @@ class Session:
         return proc
 
     def close(self):
-        # Last started, first ended, each before the next: the X server goes last, after every
+        # Last started, first ended, each before the next; the desktop goes last, after every
         # client has left it.
-        for proc in reversed(self.procs):
+        for proc in list(reversed(self.procs)) + [self.desktop]:
             if proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
             try:
@@ -135,8 +132,8 @@ def one_run(build, warmup, seconds, shot=None):
         startup_ms = (first_frame["at"] - started) * 1000
 
         time.sleep(warmup)
-        watched = {"program": program.pid, "floor": floor.pid, "xserver": session.xvfb.pid,
-                   "compositor": session.xcompmgr.pid}
+        watched = {"program": program.pid, "floor": floor.pid, "xserver": session.xserver_pid,
+                   "compositor": session.compositor_pid}
         before = {name: cpu_ticks(pid) for name, pid in watched.items()}
         t0 = time.monotonic()
         time.sleep(seconds)
@@ -187,7 +184,7 @@ def main():
     for name in ("growdeck", "growdeck_perf_floor", "growdeck_perf_store"):
         if not (build / name).exists():
             sys.exit(f"{build / name} is missing: build first")
-    for tool in ("Xvfb", "openbox", "xcompmgr", "xdpyinfo"):
+    for tool in ("Xvfb", "openbox", "xcompmgr", "xdpyinfo", "xprop"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/install-deps")
 
