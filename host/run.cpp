@@ -14,6 +14,7 @@
 #include "capture/key_listener.h"
 #include "capture/permission.h"
 #include "host/commands.h"
+#include "host/final_save.h"
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/quit_signals.h"
@@ -22,6 +23,7 @@
 #include "host/x11_threads.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
+#include "shell/save_outcome.h"
 
 namespace growdeck {
 namespace {
@@ -99,11 +101,21 @@ int run(const UiFactory& createUi) {
   window.show();
   window.focusWindow();
 
+  // When the X server goes away the process ends from inside the event loop.
+  arm_finish_on_exit([&bridge, gate] {
+    save_game_at_exit(bridge);
+    gate->close();
+  });
   const int status = QApplication::exec();
+  disarm_finish_on_exit();
   window.hide();
-  // Tearing the UI down runs the game's final save and waits for it to reach the disk.
-  window.destroyContent();
+  finish_game(window, bridge);
   gate->close();
+  if (lastSaveFailed()) {
+    // Scripts and session logs see that the farm on disk is older than the one that ended.
+    std::cerr << "growdeck: the game could not be saved before the end" << std::endl;
+    return status != 0 ? status : 1;
+  }
   return status;
 }
 

@@ -65,6 +65,7 @@ e2e_desktop_up() {
   # never clash.
   local displayfile="$E2E_TMP/display"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" >>"$E2E_TMP/desktop.log" 2>&1 &
+  E2E_XVFB_PID=$!
   E2E_PIDS="$! $E2E_PIDS"
   e2e_wait_for 100 test -s "$displayfile" || e2e_fail "Xvfb did not start"
   export DISPLAY=":$(tr -d '[:space:]' <"$displayfile")"
