@@ -19,7 +19,9 @@
 #include "host/icons.h"
 #include "host/quit_signals.h"
 #include "host/setup.h"
+#include "host/single_instance.h"
 #include "host/wayland_session.h"
+#include "host/window_toggles.h"
 #include "host/x11_threads.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
@@ -73,6 +75,13 @@ int run(const UiFactory& createUi) {
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
+  // Before anything can read or write the store: a second copy only shows the first one.
+  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths());
+  if (!instance) {
+    std::cerr << "Failed to setup app: " << kAlreadyRunning << std::endl;
+    return 1;
+  }
+
   MessageBridge bridge;
   auto gate = std::make_shared<KeyPressGate>();
   gate->bridge = &bridge;
@@ -97,6 +106,7 @@ int run(const UiFactory& createUi) {
     return 1;
   }
   handle_quit_signals([&app] { app.exitApp(0); });
+  instance->listen([&app] { show_window_on_request(app); });
 
   window.show();
   window.focusWindow();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end tests of what keeps typed presses from being lost: every way the program can
-# end, saves that fail.
+# end, saves that fail, one running copy per user.
 # Usage: reliability_e2e.sh <growdeck executable> <folder for screenshots> <scenario>
 set -euo pipefail
 source "$(dirname "$0")/desktop.sh"
@@ -121,6 +121,50 @@ scenario_save_fails() {
   [ "$status" != 0 ] || e2e_fail "the program ended with status 0 although its final save failed"
   grep -q 'could not be saved before the end' "$E2E_TMP/first.err" || e2e_fail "no word of the failed final save"
   expect_saved_key_a 30 "the earlier save is kept"
+}
+
+# One running copy per user: a second start, on this display or on another X server, shows
+# the first copy's window and ends; the store is never written by it. A copy that died leaves
+# its lock to the next start.
+scenario_single_copy() {
+  start_and_focus_elsewhere
+  type_a 20 5
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "after Super+Shift+K"
+
+  e2e_start_growdeck second
+  local status
+  status=$(e2e_wait_exit second)
+  [ "$status" = 1 ] || e2e_fail "the second copy ended with status $status"
+  [ "$(cat "$E2E_TMP/second.err")" = "Failed to setup app: Growdeck is already running" ] ||
+    e2e_fail "the second copy said: $(cat "$E2E_TMP/second.err")"
+  e2e_expect_map_state IsViewable "the first copy's window after the second start"
+
+  # Another X server, as another session of the same user would have.
+  local displayfile="$E2E_TMP/display2"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$displayfile" >>"$E2E_TMP/desktop.log" 2>&1 &
+  E2E_PIDS="$! $E2E_PIDS"
+  e2e_wait_for 100 test -s "$displayfile" || e2e_fail "the second Xvfb did not start"
+  DISPLAY=":$(tr -d '[:space:]' <"$displayfile")" e2e_start_growdeck third
+  status=$(e2e_wait_exit third)
+  [ "$status" = 1 ] || e2e_fail "the copy on another display ended with status $status"
+  grep -q '^Failed to setup app: Growdeck is already running$' "$E2E_TMP/third.err" ||
+    e2e_fail "the copy on another display said: $(cat "$E2E_TMP/third.err")"
+  [ ! -e "$(e2e_store)" ] || e2e_fail "a store was written before the first autosave"
+
+  kill -TERM "$(e2e_growdeck_pid first)"
+  e2e_expect_clean_exit first "SIGTERM"
+  expect_saved_key_a 20 "one copy of two"
+
+  # A copy killed outright: the next start takes the lock over.
+  e2e_start_growdeck fourth
+  e2e_wait_window
+  kill -KILL "$(e2e_growdeck_pid fourth)"
+  e2e_wait_exit fourth >/dev/null
+  e2e_start_growdeck fifth
+  e2e_wait_window
+  kill -TERM "$(e2e_growdeck_pid fifth)"
+  e2e_expect_clean_exit fifth "SIGTERM after taking over a dead copy's lock"
 }
 
 # The whole program killed outright: no press seen before the last autosave is lost.
