@@ -93,9 +93,10 @@ class KeyListener {
   std::thread source_;
 };
 
-// How the X11 listener sees key presses. The RECORD extension reports the key presses the
-// server processes, autorepeats included, as a holding key generates them; XInput 2 raw
-// events report only the presses of the device itself, so a held key counts once.
+// How the X11 listener sees key presses. Record: every press from XInput 2 raw events and
+// the server's autorepeats from the RECORD extension, so a held key counts as often as the
+// server repeats it (see x11_record_reader.h). RawEvents: only the presses of the device
+// itself, so a held key counts once.
 enum class X11KeyRoute { Record, RawEvents };
 
 // Watches through RECORD when asked and offered by the server, otherwise through raw events.

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End-to-end tests of what keeps typed presses from being lost: every way the program can
 # end, saves that fail, one running copy per user.
-# Usage: reliability_e2e.sh <growdeck executable> <folder for screenshots> <scenario>
+# Usage: reliability_e2e.sh <growdeck executable> <folder for screenshots> <scenario> <key_flood>
 set -euo pipefail
 source "$(dirname "$0")/desktop.sh"
 e2e_init "$1" "$2"
 scenario=$3
+KEY_FLOOD=$(realpath "$4")
 
 # $1 presses of the A key, typed into the focused window with $2 ms between them.
 type_a() {
@@ -60,11 +61,13 @@ scenario_sighup() {
 # SIGTERM right after a burst: presses still on their way through the program are applied
 # before the final save.
 scenario_quit_after_burst() {
-  start_and_focus_elsewhere
-  type_a 2000 1
+  e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1.5
+  "$KEY_FLOOD" send 10000 10000
   kill -TERM "$(e2e_growdeck_pid)"
   e2e_expect_clean_exit first "SIGTERM after a burst"
-  expect_saved_key_a 2000 "SIGTERM at once after a burst"
+  expect_saved_key_a 10000 "SIGTERM at once after a burst"
 }
 
 # The window's warning is reddish where it sits, in the window's bottom-left corner.
@@ -180,6 +183,31 @@ scenario_kill_after_autosave() {
   got=$(saved_key_a)
   echo "killed with SIGKILL after an autosave of 50 presses and 30 more: the saved game holds $got"
   [ "$got" != none ] && [ "$got" -ge 50 ] && [ "$got" -le 80 ] || e2e_fail "the saved game holds $got presses of A"
+}
+
+# 20,000 presses through XTest at 10,000 a second: the program counts every one that a
+# counter of its own (XInput 2 raw events, another route than the program's) counts.
+scenario_flood() {
+  # The presses go to the program's own window, which takes no text: the X server spends its
+  # time on the flood, not on drawing it in a terminal.
+  e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1.5
+  "$KEY_FLOOD" count "$E2E_TMP/counter.ready" >"$E2E_TMP/counter.out" &
+  local counter=$!
+  E2E_PIDS="$counter $E2E_PIDS"
+  e2e_wait_for 50 test -s "$E2E_TMP/counter.ready" || e2e_fail "the counter did not start"
+  "$KEY_FLOOD" send 20000 "${FLOOD_RATE:-10000}"
+  # The program and the counter read what the server has sent on.
+  sleep 2
+  kill -TERM "$counter"
+  wait "$counter" || true
+  local counted
+  counted=$(cat "$E2E_TMP/counter.out")
+  [ "$counted" = 20000 ] || e2e_fail "the independent counter saw $counted of 20000 presses"
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM after the flood"
+  expect_saved_key_a "$counted" "flood of 20000 at 10000/s"
 }
 
 e2e_run_scenario "$scenario"
