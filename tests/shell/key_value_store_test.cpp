@@ -182,14 +182,20 @@ TEST(KeyValueStore, TemporaryFilesOfDeadWritersAreRemoved) {
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   const auto folder = temp.storeFile().parent_path();
-  writeText(folder / ("store.json.tmp-" + std::to_string(child)), "{\"half");
-  writeText(folder / ("store.json.tmp-" + std::to_string(::getppid())), "{\"busy");
+  // Names of this version (<pid>-<random>) and of earlier ones (<pid>).
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(::getppid());
+  for (const std::string& suffix : {dead, dead + "-0123456789abcdef", live, live + "-0123456789abcdef"}) {
+    writeText(folder / ("store.json.tmp-" + suffix), "{\"half");
+  }
   writeText(folder / "store.json.tmp-notes", "mine");
 
   KeyValueStore store(temp.storeFile());
   EXPECT_FALSE(store.get("gameState").has_value());
-  EXPECT_FALSE(std::filesystem::exists(folder / ("store.json.tmp-" + std::to_string(child))));
-  EXPECT_TRUE(std::filesystem::exists(folder / ("store.json.tmp-" + std::to_string(::getppid()))));
+  EXPECT_FALSE(std::filesystem::exists(folder / ("store.json.tmp-" + dead)));
+  EXPECT_FALSE(std::filesystem::exists(folder / ("store.json.tmp-" + dead + "-0123456789abcdef")));
+  EXPECT_TRUE(std::filesystem::exists(folder / ("store.json.tmp-" + live)));
+  EXPECT_TRUE(std::filesystem::exists(folder / ("store.json.tmp-" + live + "-0123456789abcdef")));
   EXPECT_TRUE(std::filesystem::exists(folder / "store.json.tmp-notes"));
 }
 
