@@ -207,7 +207,7 @@ scenario_flood() {
   [ "$counted" = 20000 ] || e2e_fail "the independent counter saw $counted of 20000 presses"
   kill -TERM "$(e2e_growdeck_pid)"
   e2e_expect_clean_exit first "SIGTERM after the flood"
-  expect_saved_key_a "$counted" "flood of 20000 at 10000/s"
+  expect_saved_key_a "$counted" "flood of 20000 at ${FLOOD_RATE:-10000}/s"
 }
 
 e2e_run_scenario "$scenario"
