@@ -9,8 +9,8 @@
 #include <QEvent>
 
 #include "capture/key_listener.h"
-#include "shell/main_window.h"
 #include "shell/immediate_save.h"
+#include "shell/main_window.h"
 #include "shell/message_bridge.h"
 
 namespace growdeck {
