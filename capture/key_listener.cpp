@@ -61,6 +61,7 @@ KeyListener::KeyListener(KeySource source, EmitKeyPress emitKeyPress) {
         } catch (...) {
           // A press that cannot be delivered is dropped; the next one may well get through.
         }
+        queue_.handled();
       }
     });
     source_ = std::thread([this, source = std::move(source)] {
@@ -94,6 +95,12 @@ KeyListener::State KeyListener::waitForEnd(std::chrono::milliseconds timeout) {
   return state_;
 }
 
+bool KeyListener::drain(std::chrono::milliseconds timeout) {
+  // Presses still in the connection's buffers arrive within a few milliseconds of the last.
+  constexpr std::chrono::milliseconds kQuiet{50};
+  return queue_.waitUntilHandled(timeout, kQuiet);
+}
+
 void KeyListener::setState(State state) {
   {
     std::lock_guard lock(stateMutex_);
@@ -102,11 +109,20 @@ void KeyListener::setState(State state) {
   stateChanged_.notify_all();
 }
 
+namespace {
+std::atomic<KeyListener*> programListener = nullptr;
+}  // namespace
+
 void start_key_listener(EmitKeyPress emitKeyPress) {
   auto listener = isWaylandSession() ? startEvdevKeyListener(std::move(emitKeyPress))
                                      : startX11KeyListener(std::move(emitKeyPress));
   // The listener lives as long as the process: its threads are never stopped or joined.
-  static_cast<void>(listener.release());
+  programListener = listener.release();
+}
+
+bool drain_key_listener(std::chrono::milliseconds timeout) {
+  KeyListener* listener = programListener;
+  return !listener || listener->drain(timeout);
 }
 
 }  // namespace growdeck

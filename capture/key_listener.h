@@ -26,6 +26,11 @@ using EmitKeyPress = std::function<void(std::string_view keyId)>;
 // error reports; call it once (the host guards this).
 void start_key_listener(EmitKeyPress emitKeyPress);
 
+// Waits until every press the program's listener has seen so far has been handed on, for at
+// most `timeout`; at once when no listener was started. Called on the way out, so that what
+// was typed just before reaches the final save. False if presses were still waiting.
+bool drain_key_listener(std::chrono::milliseconds timeout);
+
 class KeyListener;
 
 // What a keyboard source sees of the listener, on the source's own thread.
@@ -70,6 +75,9 @@ class KeyListener {
   // Waits until the source has failed or stopped on its own; the state it found when that
   // took too long.
   State waitForEnd(std::chrono::milliseconds timeout);
+  // Waits until every press queued has been handed on and the source has been quiet for a
+  // moment; false if that took too long.
+  bool drain(std::chrono::milliseconds timeout);
 
  private:
   friend class KeySourceContext;
@@ -85,9 +93,10 @@ class KeyListener {
   std::thread source_;
 };
 
-// How the X11 listener sees key presses. The RECORD extension reports the key presses the
-// server processes, autorepeats included, as a holding key generates them; XInput 2 raw
-// events report only the presses of the device itself, so a held key counts once.
+// How the X11 listener sees key presses. Record: every press from XInput 2 raw events and
+// the server's autorepeats from the RECORD extension, so a held key counts as often as the
+// server repeats it (see x11_record_reader.h). RawEvents: only the presses of the device
+// itself, so a held key counts once.
 enum class X11KeyRoute { Record, RawEvents };
 
 // Watches through RECORD when asked and offered by the server, otherwise through raw events.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -17,12 +19,21 @@ class KeyQueue {
   void push(std::string_view keyId);
   // Waits for the next id; empty once the queue is closed and everything before was taken.
   std::optional<std::string_view> pop();
+  // The consumer has finished with the id it took last.
+  void handled();
+  // Waits until every id pushed has been taken and handled and no new one has come for
+  // `quiet`: ids the source has yet to read from its input follow the last one closely.
+  // False if that did not happen before `timeout`.
+  bool waitUntilHandled(std::chrono::milliseconds timeout, std::chrono::milliseconds quiet);
   void close();
 
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::string_view> ids_;
+  std::condition_variable settled_;
+  std::uint64_t pushed_ = 0;
+  std::uint64_t handled_ = 0;
   bool closed_ = false;
 };
 

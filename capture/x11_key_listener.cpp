@@ -1,7 +1,5 @@
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <X11/extensions/XInput2.h>
-#include <X11/extensions/record.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include "capture/linux_key_table.h"
 #include "capture/x11_connection.h"
 #include "capture/x11_input.h"
+#include "capture/x11_record_reader.h"
 
 namespace growdeck {
 
@@ -83,112 +82,14 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
   context.stopped(kX11ConnectionLost);
 }
 
-bool recordOffered(Display* display) {
-  int major = 0;
-  int minor = 0;
-  return XRecordQueryVersion(display, &major, &minor) != 0;
-}
-
-struct RecordState {
-  KeySourceContext& context;
-  bool started = false;
-};
-
-void onRecorded(XPointer closure, XRecordInterceptData* data) {
-  auto& state = *reinterpret_cast<RecordState*>(closure);
-  if (data->category == XRecordStartOfData) {
-    state.started = true;
-  } else if (data->category == XRecordFromServer && data->data_len > 0) {
-    // A recorded device event is the wire form of the core event: type, then keycode.
-    const auto* event = reinterpret_cast<const xEvent*>(data->data);
-    if ((event->u.u.type & 0x7F) == KeyPress) pushKeycode(event->u.u.detail, state.context);
-  }
-  XRecordFreeData(data);
-}
-
-// Reads what the server records until the listener is asked to stop. False if the data
-// connection was lost or the server would not record; the reason has been given.
-bool readRecording(X11Connection& data, XRecordContext recording, KeySourceContext& context) {
-  RecordState state{context};
-  // Waits for the server's first answer, which is an error if the server refuses.
-  if (!XRecordEnableContextAsync(data.display(), recording, onRecorded, reinterpret_cast<XPointer>(&state))) {
-    const auto error = data.takeError();
-    context.failed(data.lost() ? kX11ConnectionLost
-                   : error     ? "the X server refused to record key presses: " + *error
-                               : "the X server refused to record key presses");
-    return false;
-  }
-  bool listening = false;
-  const auto connectionLost = [&] {
-    if (listening) {
-      context.stopped(kX11ConnectionLost);
-    } else {
-      context.failed(kX11ConnectionLost);
-    }
-    return false;
-  };
-  for (bool hungUp = false; !hungUp;) {
-    XRecordProcessReplies(data.display());
-    if (data.lost()) return connectionLost();
-    if (auto error = data.takeError()) {
-      if (!listening) {
-        context.failed("the X server refused to record key presses: " + *error);
-        return false;
-      }
-      context.ignored(*error);
-    }
-    // The server says when recording has begun; only then are presses sure to be seen.
-    if (state.started && !listening) {
-      listening = true;
-      context.listening();
-    }
-    const Wake wake = waitForInput(data.display(), context.stopFd());
-    if (wake == Wake::Stop) return true;
-    // What the server sent before it hung up is still read, once: the presses, and the end of
-    // the recording, without which Xlib keeps the recording's state for good.
-    hungUp = wake == Wake::ConnectionLost;
-  }
-  return connectionLost();
-}
-
-// RECORD sees the key events as the server processes them, before any client gets them and
-// whatever window has the focus or holds a grab; that includes the presses the server's
-// autorepeat generates while a key is held. It only observes. The recording is set up on one
-// connection and read on a second, which does nothing else.
-void watchRecordedKeyPresses(X11Connection& control, KeySourceContext& context) {
-  X11Connection data(DisplayString(control.display()));
-  if (!data.display()) {
-    context.failed("cannot connect to the X server");
-    return;
-  }
-  XRecordRange* range = XRecordAllocRange();
-  if (!range) {
-    context.failed("out of memory");
-    return;
-  }
-  range->device_events.first = KeyPress;
-  range->device_events.last = KeyPress;
-  XRecordClientSpec clients = XRecordAllClients;
-  const XRecordContext recording = XRecordCreateContext(control.display(), 0, &clients, 1, &range, 1);
-  XFree(range);
-  if (auto refusal = control.check()) {
-    context.failed(control.lost() ? *refusal : "the X server refused to record key presses: " + *refusal);
-    return;
-  }
-  if (readRecording(data, recording, context)) XRecordDisableContext(control.display(), recording);
-  if (control.lost()) return;
-  XRecordFreeContext(control.display(), recording);
-  XSync(control.display(), False);
-}
-
 void watchKeyPresses(X11KeyRoute route, KeySourceContext& context) {
   X11Connection connection;
   if (!connection.display()) {
     context.failed("cannot connect to the X server");
     return;
   }
-  if (route == X11KeyRoute::Record && recordOffered(connection.display())) {
-    watchRecordedKeyPresses(connection, context);
+  if (route == X11KeyRoute::Record && recordOffered(connection)) {
+    readRecordedKeyPresses(connection, context);
   } else {
     watchRawKeyPresses(connection, context);
   }

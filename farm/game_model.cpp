@@ -89,7 +89,9 @@ void GameModel::armPestTimer() {
   pestTimer_ = ports_.timers.startOnce(pestDelay(ports_.random), [this] { firePestTimer(); });
 }
 
-void GameModel::autosave() {
+void GameModel::autosave() { saveNow(); }
+
+void GameModel::saveNow() {
   if (loaded_) ports_.store.save(state_);
 }
 

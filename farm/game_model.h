@@ -45,6 +45,10 @@ class GameModel {
   void harvest(const std::string& keyId);
   void removePest(const std::string& keyId);
 
+  // Saves now, as the autosave would (nothing before the stored game has been read): for a
+  // session that is ending, which may not wait for the next autosave.
+  void saveNow();
+
   // Called after the record has been replaced by a new one, and only then.
   void setOnChange(std::function<void()> onChange);
 

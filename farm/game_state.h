@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,9 +66,14 @@ struct GameState {
   bool operator==(const GameState&) const = default;
 };
 
-// Adds one without overflowing: counters may come from a saved game of any size.
+// The largest count or time that loads: the largest integer that a double, and so every
+// JSON reader, holds exactly. Rules can add to it without overflowing.
+inline constexpr std::int64_t kMaxSavedInteger = (std::int64_t{1} << 53) - 1;
+
+// Adds one, stopping at the largest count that loads back: a counter past it would be saved
+// and then refused by the loader, which would reset it.
 inline void countOne(std::int64_t& counter) {
-  if (counter < std::numeric_limits<std::int64_t>::max()) ++counter;
+  if (counter < kMaxSavedInteger) ++counter;
 }
 
 }  // namespace growdeck

@@ -37,6 +37,9 @@ class GameStore {
   virtual void load(std::function<void(const nlohmann::json& stored)> answer) = 0;
   // Stores `state` under `gameState` and writes the file, without waiting for the disk.
   virtual void save(const GameState& state) = 0;
+  // Returns once every save made so far has reached the disk (or failed). Stores that keep
+  // nothing on disk have nothing to wait for.
+  virtual void flush() {}
 };
 
 // The `key-press` event stream.

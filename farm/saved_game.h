@@ -23,10 +23,6 @@ nlohmann::json toJson(const GameState& state);
 // `cells` is taken as stored: no plot is added or removed.
 GameState migrateGameState(const nlohmann::json& value);
 
-// The largest count or time that loads: the largest integer that a double, and so every
-// JSON reader, holds exactly. Rules can add to it without overflowing.
-inline constexpr std::int64_t kMaxSavedInteger = (std::int64_t{1} << 53) - 1;
-
 // Deepest nesting of arrays and objects that a loaded file may have. Files the program
 // writes nest five deep; the limit keeps the recursive parts of the JSON library (copying,
 // comparing, writing) far from the end of the stack.

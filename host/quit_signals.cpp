@@ -36,6 +36,8 @@ void handle_quit_signals(std::function<void()> onQuit) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A closed terminal, and some session managers, end the program this way.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace growdeck

@@ -14,14 +14,18 @@
 #include "capture/key_listener.h"
 #include "capture/permission.h"
 #include "host/commands.h"
+#include "host/final_save.h"
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/quit_signals.h"
 #include "host/setup.h"
+#include "host/single_instance.h"
 #include "host/wayland_session.h"
+#include "host/window_toggles.h"
 #include "host/x11_threads.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
+#include "shell/save_outcome.h"
 
 namespace growdeck {
 namespace {
@@ -71,6 +75,13 @@ int run(const UiFactory& createUi) {
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
+  // Before anything can read or write the store: a second copy only shows the first one.
+  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths());
+  if (!instance) {
+    std::cerr << "Failed to setup app: " << kAlreadyRunning << std::endl;
+    return 1;
+  }
+
   MessageBridge bridge;
   auto gate = std::make_shared<KeyPressGate>();
   gate->bridge = &bridge;
@@ -95,15 +106,26 @@ int run(const UiFactory& createUi) {
     return 1;
   }
   handle_quit_signals([&app] { app.exitApp(0); });
+  instance->listen([&app] { show_window_on_request(app); });
 
   window.show();
   window.focusWindow();
 
+  // When the X server goes away the process ends from inside the event loop.
+  arm_finish_on_exit([&bridge, gate] {
+    save_game_at_exit(bridge);
+    gate->close();
+  });
   const int status = QApplication::exec();
+  disarm_finish_on_exit();
   window.hide();
-  // Tearing the UI down runs the game's final save and waits for it to reach the disk.
-  window.destroyContent();
+  finish_game(window, bridge);
   gate->close();
+  if (lastSaveFailed()) {
+    // Scripts and session logs see that the farm on disk is older than the one that ended.
+    std::cerr << "growdeck: the game could not be saved before the end" << std::endl;
+    return status != 0 ? status : 1;
+  }
   return status;
 }
 

@@ -1,6 +1,7 @@
 #include "host/window_toggles.h"
 
 #include "host/host_app.h"
+#include "host/tray.h"
 #include "shell/main_window.h"
 
 namespace growdeck {
@@ -12,6 +13,15 @@ void toggle_window(HostApp& app) {
     app.window->hideWindow();
   } else {
     app.window->showWindow();
+    app.window->focusWindow();
+  }
+}
+
+void show_window_on_request(HostApp& app) {
+  if (!app.state.windowVisible) {
+    toggle_window(app);
+    update_tray_menu_labels(app);
+  } else if (app.window) {
     app.window->focusWindow();
   }
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "farm/saved_game.h"
+#include "shell/save_outcome.h"
 #include "shell/store_writer.h"
 
 namespace growdeck {
@@ -23,24 +24,50 @@ namespace {
 constexpr const char* kApplicationFolder = "com.quillmoss.growdeck";
 constexpr const char* kStoreFileName = "store.json";
 
-enum class ReadResult { Missing, Read, Unreadable };
+enum class ReadResult { Missing, Read, Unreadable, NotRegular, TooLarge, NotPermitted };
 
-ReadResult readFile(const std::filesystem::path& file, std::string& text) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+ReadResult readOpenFile(int fd, std::string& text) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return ReadResult::Unreadable;
+  if (!S_ISREG(info.st_mode)) return ReadResult::NotRegular;
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxStoreFileBytes) return ReadResult::TooLarge;
+  // The descriptor was opened without blocking; a regular file reads the same either way.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return ReadResult::Unreadable;
-    }
-    if (got == 0) break;
+    if (got < 0) return ReadResult::Unreadable;
+    if (got == 0) return ReadResult::Read;
+    // A file that grows while it is read is held to the same limit.
+    if (text.size() + static_cast<std::size_t>(got) > kMaxStoreFileBytes) return ReadResult::TooLarge;
     text.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+ReadResult readFile(const std::filesystem::path& file, std::string& text) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    if (errno == EACCES || errno == EPERM) return ReadResult::NotPermitted;
+    return ReadResult::Unreadable;
+  }
+  const ReadResult result = readOpenFile(fd, text);
   ::close(fd);
-  return ReadResult::Read;
+  return result;
+}
+
+// A folder the user owns is made private; one that belongs to someone else (or is a link)
+// is left alone, as changing it is not ours to do.
+void makeFolderPrivate(const std::filesystem::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
+    ::fchmod(fd, info.st_mode & 0700);
+  }
+  ::close(fd);
 }
 
 bool pathExists(const std::filesystem::path& path) {
@@ -85,6 +112,7 @@ void KeyValueStore::flush() {
 void KeyValueStore::open() {
   if (opened_) return;
   opened_ = true;
+  makeFolderPrivate(file_.parent_path());
   removeStaleTemporaryFiles(file_);
   std::string text;
   switch (readFile(file_, text)) {
@@ -95,14 +123,32 @@ void KeyValueStore::open() {
         values_ = std::move(*parsed);
         return;
       }
-      break;
+      setAside("could not be read");
+      return;
     case ReadResult::Unreadable:
-      break;
+      setAside("could not be read");
+      return;
+    case ReadResult::NotRegular:
+      setAside("is not a regular file");
+      return;
+    case ReadResult::TooLarge:
+      setAside("is larger than a saved game can be");
+      return;
+    case ReadResult::NotPermitted:
+      // The file may well be a good game that only needs its permissions put right.
+      readOnly_ = true;
+      noteSavingRefused();
+      std::fprintf(stderr,
+                   "growdeck: %s cannot be read: permission denied; it is left as it is and this run will not "
+                   "save over it\n",
+                   file_.c_str());
+      return;
   }
-  setAside();
 }
 
-void KeyValueStore::setAside() {
+void KeyValueStore::setAside(std::string_view what) {
+  open();
+  values_ = nlohmann::json::object();
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
@@ -111,14 +157,15 @@ void KeyValueStore::setAside() {
   for (int n = 1; pathExists(aside); ++n) aside = file_.parent_path() / (base + "-" + std::to_string(n));
 
   // Only names go to standard error, never what the file holds.
+  const std::string whatText(what);
   if (::rename(file_.c_str(), aside.c_str()) == 0) {
-    std::fprintf(stderr, "growdeck: %s could not be read; moved it to %s and started a new game\n",
-                 file_.c_str(), aside.c_str());
+    std::fprintf(stderr, "growdeck: %s %s; moved it to %s and started a new game\n", file_.c_str(),
+                 whatText.c_str(), aside.c_str());
   } else {
     readOnly_ = true;
-    std::fprintf(stderr,
-                 "growdeck: %s could not be read nor moved aside; this run will not save over it\n",
-                 file_.c_str());
+    noteSavingRefused();
+    std::fprintf(stderr, "growdeck: %s %s and could not be moved aside; this run will not save over it\n",
+                 file_.c_str(), whatText.c_str());
   }
 }
 

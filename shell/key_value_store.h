@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -11,15 +12,22 @@ namespace growdeck {
 
 class StoreWriter;
 
+// Far above any store the program writes (some tens of kilobytes), and small enough that a
+// file that is not a store cannot exhaust memory.
+inline constexpr std::size_t kMaxStoreFileBytes = 16 * 1024 * 1024;
+
 // store.json in the per-user data folder of the application ($XDG_DATA_HOME/
 // com.quillmoss.growdeck/, ~/.local/share/... by default).
 std::filesystem::path defaultStorePath();
 
 // A JSON object kept in one file. The file is read when the store is first used; a missing
-// file is an empty store. A file that exists but cannot be read as a JSON object is renamed
-// aside (store.json.corrupt-<epoch ms>) before anything can replace it, with one line on
-// standard error, and the store starts empty. Used from one thread; saving hands a snapshot
-// to a writer thread and never waits for the disk.
+// file is an empty store. A file that exists but cannot be read as a JSON object (or is not
+// a regular file, or is larger than kMaxStoreFileBytes) is renamed aside
+// (store.json.corrupt-<epoch ms>) before anything can replace it, with one line on standard
+// error, and the store starts empty. A file the user may not read is left where it is, said
+// so, and never saved over during this run. The store's folder is made private (0700) when
+// it belongs to the user. Used from one thread; saving hands a snapshot to a writer thread
+// and never waits for the disk.
 class KeyValueStore {
  public:
   explicit KeyValueStore(std::filesystem::path file);
@@ -36,11 +44,15 @@ class KeyValueStore {
   // Returns once every save made so far is on disk (or has failed).
   void flush();
 
+  // Moves the file aside as unreadable, with one line on standard error naming `what` is
+  // wrong with it, and empties the store: for a file that reads as JSON but holds nothing
+  // this version can use.
+  void setAside(std::string_view what);
+
   const std::filesystem::path& file() const { return file_; }
 
  private:
   void open();
-  void setAside();
 
   std::filesystem::path file_;
   bool opened_ = false;

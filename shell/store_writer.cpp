@@ -2,13 +2,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "shell/save_outcome.h"
 
 namespace growdeck {
 
@@ -18,17 +24,6 @@ constexpr std::string_view kTemporarySuffix = ".tmp-";
 
 std::string temporaryPrefix(const std::filesystem::path& file) {
   return file.filename().string() + std::string(kTemporarySuffix);
-}
-
-// Creates every missing folder of `folder` with mode 0700; existing folders keep their mode.
-bool makeFolders(const std::filesystem::path& folder) {
-  if (folder.empty()) return true;
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  if (folder.has_parent_path() && folder.parent_path() != folder && !makeFolders(folder.parent_path())) {
-    return false;
-  }
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -51,25 +46,60 @@ bool syncFolder(const std::filesystem::path& folder) {
   return synced;
 }
 
+// The process id (so that a later run can tell a dead writer's leftovers) and 64 random
+// bits (so that nobody can plant a file or a link under the name beforehand).
+std::string temporaryName(const std::filesystem::path& file) {
+  std::uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    random = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  char suffix[40];
+  std::snprintf(suffix, sizeof suffix, "%d-%016llx", static_cast<int>(::getpid()),
+                static_cast<unsigned long long>(random));
+  return temporaryPrefix(file) + suffix;
+}
+
+bool fail(std::error_code* error) {
+  if (error) *error = std::error_code(errno ? errno : EIO, std::generic_category());
+  return false;
+}
+
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view text) {
-  const std::filesystem::path folder = file.parent_path();
-  if (!makeFolders(folder)) return false;
-
-  // One writer thread per process, so the process id makes the name unique.
-  const std::filesystem::path temporary =
-      folder / (temporaryPrefix(file) + std::to_string(::getpid()));
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+bool makePrivateFolders(const std::filesystem::path& folder) {
+  if (folder.empty()) return true;
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) errno = ENOTDIR;
+    return S_ISDIR(info.st_mode);
+  }
+  if (folder.has_parent_path() && folder.parent_path() != folder && !makePrivateFolders(folder.parent_path())) {
     return false;
   }
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view text, std::error_code* error) {
+  const std::filesystem::path folder = file.parent_path();
+  errno = 0;
+  if (!makePrivateFolders(folder)) return fail(error);
+
+  const std::filesystem::path temporary = folder / temporaryName(file);
+  // O_EXCL with O_NOFOLLOW: a file or a link already there under the name is an error.
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(error);
+  bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+  const int writeErrno = errno;
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+    const int failedErrno = written ? errno : (writeErrno ? writeErrno : errno);
+    ::unlink(temporary.c_str());
+    errno = failedErrno;
+    return fail(error);
+  }
   // The rename is only durable once the folder itself is on disk.
-  return syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+  if (!syncFolder(folder.empty() ? std::filesystem::path(".") : folder)) return fail(error);
+  return true;
 }
 
 std::string storeFileText(const nlohmann::json& store) {
@@ -85,8 +115,12 @@ void removeStaleTemporaryFiles(const std::filesystem::path& file) {
   for (const auto& entry : entries) {
     const std::string name = entry.path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string pidText = name.substr(prefix.size());
-    if (pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) continue;
+    // <pid>-<random>; files of earlier versions end with the pid.
+    std::string pidText = name.substr(prefix.size());
+    pidText = pidText.substr(0, pidText.find('-'));
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) {
+      continue;
+    }
     const pid_t pid = static_cast<pid_t>(std::stol(pidText));
     // A live process (another instance) may be writing it right now.
     if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
@@ -130,8 +164,9 @@ void StoreWriter::run() {
     pending_.reset();
     const std::uint64_t covers = handedOver_;
     lock.unlock();
-    // A failed save is not reported; the next save tries again with the whole store.
-    writeFileAtomically(file_, storeFileText(snapshot));
+    std::error_code error;
+    writeFileAtomically(file_, storeFileText(snapshot), &error);
+    noteSaveOutcome(file_, error);
     lock.lock();
     finished_ = covers;
     changed_.notify_all();

@@ -23,6 +23,13 @@ class QtGameStore final : public GameStore {
     // the store goes away is dropped together with answerContext_.
     QTimer::singleShot(0, &answerContext_, [this, answer = std::move(answer)] {
       auto stored = store_.get(kGameStateKey);
+      // A game is an object. Anything else in its place (an array, a number, a string) is
+      // kept for the user to look at, like a file that cannot be read, before a new game is
+      // saved over it.
+      if (stored && !stored->is_object() && !stored->is_null()) {
+        store_.setAside("holds a gameState that is not a game");
+        stored.reset();
+      }
       answer(stored ? *stored : nlohmann::json(nullptr));
     });
   }
@@ -31,6 +38,8 @@ class QtGameStore final : public GameStore {
     store_.set(kGameStateKey, toJson(state));
     store_.save();
   }
+
+  void flush() override { store_.flush(); }
 
  private:
   KeyValueStore store_;

@@ -3,14 +3,17 @@
 #include <chrono>
 #include <random>
 
+#include <QGuiApplication>
 #include <QWidget>
 
+#include "shell/immediate_save.h"
 #include "shell/message_bridge.h"
 #include "shell/window_operations.h"
 #include "ui/app_shell.h"
 #include "ui/bridge_key_press_source.h"
 #include "ui/qt_game_store.h"
 #include "ui/qt_timer_service.h"
+#include "ui/save_warning.h"
 
 namespace growdeck {
 namespace {
@@ -39,10 +42,24 @@ class UiContent final : public QWidget {
                         FarmFrame::Clocks{wallClockMs, monotonicMs}},
         this);
     shell_->show();
+    saveWarning_ = new SaveWarning(this);
+    // The session manager asks before logging out; the session may end the program without
+    // another word afterwards.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { saveAndWait(); });
+    setImmediateSave([this] { saveAndWait(); });
   }
+  ~UiContent() override { setImmediateSave(nullptr); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override { shell_->setGeometry(rect()); }
+  void saveAndWait() {
+    shell_->model().saveNow();
+    store_->flush();
+  }
+
+  void resizeEvent(QResizeEvent*) override {
+    shell_->setGeometry(rect());
+    saveWarning_->place();
+  }
 
  private:
   std::mt19937_64 generator_{std::random_device{}()};
@@ -51,6 +68,7 @@ class UiContent final : public QWidget {
   BridgeKeyPressSource keyPresses_;
   std::unique_ptr<GameStore> store_;
   std::unique_ptr<AppShell> shell_;
+  SaveWarning* saveWarning_ = nullptr;
 };
 
 }  // namespace

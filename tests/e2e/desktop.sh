@@ -69,6 +69,7 @@ e2e_desktop_up() {
 
   local options=(--logs "$E2E_TMP/desktop")
   [ "${E2E_NO_TRAY:-}" = 1 ] && options+=(--no-tray)
+  [ "${E2E_NO_COMPOSITOR:-}" = 1 ] && options+=(--no-compositor)
   "$E2E_ROOT/scripts/desktop" "${options[@]}" >"$E2E_TMP/desktop.env" 2>"$E2E_TMP/desktop.err" &
   local launcher=$!
   E2E_PIDS="$launcher $E2E_PIDS"
@@ -80,6 +81,9 @@ e2e_desktop_up() {
   line=$(grep '^DISPLAY=' "$E2E_TMP/desktop.env")
   export DISPLAY=${line#DISPLAY=}
   DISPLAY=${DISPLAY%% *}
+  # The X server itself, for the tests that take it away under the program.
+  E2E_XVFB_PID=${line#*XVFB_PID=}
+  E2E_XVFB_PID=${E2E_XVFB_PID%% *}
 }
 
 # Starts the program under test; its status and output go to files named after $1.

@@ -140,7 +140,7 @@ scenario_no_tray() {
   e2e_expect_clean_exit first "SIGTERM"
 }
 
-# A second instance cannot take the shortcut and stops with the start-up error.
+# A second instance stops with the start-up error, naming the running copy.
 scenario_second_instance() {
   e2e_start_growdeck first
   e2e_wait_window
@@ -148,7 +148,7 @@ scenario_second_instance() {
   local status
   status=$(e2e_wait_exit second)
   [ "$status" != 0 ] || e2e_fail "the second instance ended with status 0"
-  grep -q '^Failed to setup app: ' "$E2E_TMP/second.err" ||
+  grep -q '^Failed to setup app: Growdeck is already running$' "$E2E_TMP/second.err" ||
     e2e_fail "the second instance said: $(cat "$E2E_TMP/second.err")"
   echo "second instance: $(grep '^Failed to setup app: ' "$E2E_TMP/second.err")"
   [ "$(xdotool search --onlyvisible --name '^Growdeck$' | wc -l)" = 1 ] || e2e_fail "the second instance left a window"

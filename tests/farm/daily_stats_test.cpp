@@ -65,10 +65,12 @@ TEST(BumpDailyStat, OnlyTheLastEntryIsComparedWithToday) {
   EXPECT_EQ(list.back().keyPresses, 1);
 }
 
-TEST(BumpDailyStat, ACounterAtTheTopOfItsRangeStaysThere) {
-  std::vector<DailyStat> list{{"2024-06-11", std::numeric_limits<std::int64_t>::max(), 0, 0}};
+TEST(BumpDailyStat, ACounterAtTheLargestCountThatLoadsStaysThere) {
+  std::vector<DailyStat> list{{"2024-06-11", kMaxSavedInteger - 1, 0, 0}};
   list = bumpDailyStat(std::move(list), &DailyStat::keyPresses, kJune11);
-  EXPECT_EQ(list.back().keyPresses, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(list.back().keyPresses, kMaxSavedInteger);
+  list = bumpDailyStat(std::move(list), &DailyStat::keyPresses, kJune11);
+  EXPECT_EQ(list.back().keyPresses, kMaxSavedInteger);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include "shell/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <regex>
 #include <thread>
 
 #include "farm/saved_game.h"
+#include "shell/save_outcome.h"
 #include "shell/store_writer.h"
 #include "temp_folder.h"
 
@@ -177,28 +182,213 @@ TEST(KeyValueStore, TemporaryFilesOfDeadWritersAreRemoved) {
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   const auto folder = temp.storeFile().parent_path();
-  writeText(folder / ("store.json.tmp-" + std::to_string(child)), "{\"half");
-  writeText(folder / ("store.json.tmp-" + std::to_string(::getppid())), "{\"busy");
+  // Names of this version (<pid>-<random>) and of earlier ones (<pid>).
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(::getppid());
+  for (const std::string& suffix : {dead, dead + "-0123456789abcdef", live, live + "-0123456789abcdef"}) {
+    writeText(folder / ("store.json.tmp-" + suffix), "{\"half");
+  }
   writeText(folder / "store.json.tmp-notes", "mine");
 
   KeyValueStore store(temp.storeFile());
   EXPECT_FALSE(store.get("gameState").has_value());
-  EXPECT_FALSE(std::filesystem::exists(folder / ("store.json.tmp-" + std::to_string(child))));
-  EXPECT_TRUE(std::filesystem::exists(folder / ("store.json.tmp-" + std::to_string(::getppid()))));
+  EXPECT_FALSE(std::filesystem::exists(folder / ("store.json.tmp-" + dead)));
+  EXPECT_FALSE(std::filesystem::exists(folder / ("store.json.tmp-" + dead + "-0123456789abcdef")));
+  EXPECT_TRUE(std::filesystem::exists(folder / ("store.json.tmp-" + live)));
+  EXPECT_TRUE(std::filesystem::exists(folder / ("store.json.tmp-" + live + "-0123456789abcdef")));
   EXPECT_TRUE(std::filesystem::exists(folder / "store.json.tmp-notes"));
 }
 
-TEST(KeyValueStore, FailedWriteLeavesTheOldFile) {
+// Files may grow to `bytes` while alive: writes beyond fail with EFBIG, as on a full disk,
+// even for root. SIGXFSZ, which would end the test, is ignored meanwhile.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousSignal_)(int) = nullptr;
+};
+
+TEST(KeyValueStore, FailedWriteLeavesTheOldFileAndSaysWhy) {
   TempFolder temp;
   const auto folder = temp.storeFile().parent_path();
   writeText(temp.storeFile(), "{\"old\": 1}");
-  // A folder where the temporary file belongs makes the write fail, even for root.
-  const auto blocker = folder / ("store.json.tmp-" + std::to_string(::getpid()));
-  std::filesystem::create_directory(blocker);
-  EXPECT_FALSE(writeFileAtomically(temp.storeFile(), "{\"new\": 2}"));
+  std::error_code error;
+  {
+    FileSizeLimit full(4);
+    EXPECT_FALSE(writeFileAtomically(temp.storeFile(), "{\"new\": 2}", &error));
+  }
+  EXPECT_EQ(error, std::errc::file_too_large) << error.message();
   EXPECT_EQ(readText(temp.storeFile()), "{\"old\": 1}");
-  EXPECT_TRUE(std::filesystem::is_directory(blocker));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+  // The temporary file is gone too.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+TEST(KeyValueStore, PlantedLinksWhereTemporaryFilesGoAreNeverFollowed) {
+  TempFolder temp;
+  const auto folder = temp.storeFile().parent_path();
+  const auto outside = temp.path() / "outside.txt";
+  writeText(outside, "not yours");
+  std::filesystem::create_directories(folder);
+  // Every name an earlier version would have used, and some a guess might try.
+  const std::string pid = std::to_string(::getpid());
+  for (const std::string& name : {"store.json.tmp-" + pid, "store.json.tmp-" + pid + "-0", "store.json.tmp-" + pid + "-0000000000000000"}) {
+    std::filesystem::create_symlink(outside, folder / name);
+  }
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(writeFileAtomically(temp.storeFile(), "{\"n\": " + std::to_string(i) + "}"));
+  EXPECT_EQ(readText(outside), "not yours");
+  EXPECT_EQ(readText(temp.storeFile()), "{\"n\": 19}");
+  EXPECT_TRUE(std::filesystem::is_symlink(temp.storeFile()) == false);
+}
+
+TEST(KeyValueStore, WhatIsNotARegularFileOfSaneSizeIsRefusedAndSetAside) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"a link to /dev/zero", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
+       "is not a regular file"},
+      {"a file beyond the size limit",
+       [](const std::filesystem::path& file) {
+         writeText(file, "{}");
+         std::filesystem::resize_file(file, kMaxStoreFileBytes + 1);
+       },
+       "is larger than a saved game can be"},
+  };
+  for (const auto& c : cases) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp.storeFile().parent_path());
+    c.make(temp.storeFile());
+    ::testing::internal::CaptureStderr();
+    {
+      KeyValueStore store(temp.storeFile());
+      EXPECT_FALSE(store.get("gameState").has_value()) << c.what;
+      store.set("gameState", 1);
+      store.save();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    EXPECT_EQ(corruptFiles(temp.storeFile().parent_path()).size(), 1u) << c.what;
+    EXPECT_EQ(json::parse(readText(temp.storeFile())), (json{{"gameState", 1}})) << c.what;
+  }
+}
+
+// Runs `check` in a child process as a user other than the owner of `folder` when the tests
+// run as root (for whom permissions do not apply), and in the test's own process otherwise.
+// The child's failures come back as its exit status.
+int asOrdinaryUser(const std::filesystem::path& folder, const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  constexpr uid_t kNobody = 65534;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    [[maybe_unused]] int ignored = ::lchown(entry.path().c_str(), kNobody, kNobody);
+  }
+  [[maybe_unused]] int ignored = ::chown(folder.c_str(), kNobody, kNobody);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST(KeyValueStore, FileThatMayNotBeReadIsLeftInPlaceAndNeverSavedOver) {
+  TempFolder temp;
+  writeText(temp.storeFile(), "{\"gameState\": {\"totalHarvested\": 5}}");
+  ::chmod(temp.storeFile().c_str(), 0);
+  const auto said = temp.path() / "said.txt";
+  const int failures = asOrdinaryUser(temp.path(), [&] {
+    int failed = 0;
+    std::FILE* saidFile = std::freopen(said.c_str(), "w", stderr);
+    {
+      KeyValueStore store(temp.storeFile());
+      if (store.get("gameState").has_value()) failed |= 1;
+      store.set("gameState", 1);
+      store.save();
+      store.flush();
+    }
+    if (!lastSaveFailed()) failed |= 2;
+    if (saidFile) std::fflush(saidFile);
+    return failed;
+  });
+  EXPECT_EQ(failures, 0);
+  const std::string text = readText(said);
+  EXPECT_NE(text.find("permission denied; it is left as it is"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  ::chmod(temp.storeFile().c_str(), 0600);
+  EXPECT_EQ(readText(temp.storeFile()), "{\"gameState\": {\"totalHarvested\": 5}}");
+  EXPECT_TRUE(corruptFiles(temp.storeFile().parent_path()).empty());
+}
+
+TEST(KeyValueStore, DataFolderIsMadePrivateOnlyWhenItIsTheUsers) {
+  TempFolder temp;
+  const auto folder = temp.storeFile().parent_path();
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0755);
+  {
+    KeyValueStore store(temp.storeFile());
+    store.get("gameState");
+  }
+  EXPECT_EQ(modeOf(folder), 0700u);
+
+  // Someone else's folder (a shared one set up by an administrator) keeps its mode.
+  if (::geteuid() == 0) {
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    {
+      KeyValueStore store(temp.storeFile());
+      store.get("gameState");
+    }
+    EXPECT_EQ(modeOf(folder), 0755u);
+  }
+}
+
+TEST(KeyValueStore, FailingSavesAreReportedOnceAndTheRecoveryToo) {
+  TempFolder temp;
+  KeyValueStore store(temp.storeFile());
+  // The store outgrows the limit; the line on standard error (captured in a file) does not.
+  store.set("padding", std::string(4096, 'x'));
+  ::testing::internal::CaptureStderr();
+  {
+    FileSizeLimit full(2048);
+    for (int i = 0; i < 3; ++i) {
+      store.set("count", i);
+      store.save();
+      store.flush();
+      EXPECT_TRUE(lastSaveFailed());
+    }
+  }
+  const std::string failing = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(failing.begin(), failing.end(), '\n'), 1) << failing;
+  EXPECT_NE(failing.find("could not save the game to " + temp.storeFile().string() + ": File too large"),
+            std::string::npos)
+      << failing;
+  EXPECT_FALSE(std::filesystem::exists(temp.storeFile()));
+
+  ::testing::internal::CaptureStderr();
+  store.save();
+  store.flush();
+  const std::string recovered = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(lastSaveFailed());
+  EXPECT_EQ(recovered, "growdeck: saving the game to " + temp.storeFile().string() + " works again\n");
+  // What was kept in memory meanwhile reaches the file.
+  EXPECT_EQ(json::parse(readText(temp.storeFile())).at("count"), 2);
 }
 
 }  // namespace

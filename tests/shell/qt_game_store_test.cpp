@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "farm/saved_game.h"
 #include "farm/new_game.h"
@@ -69,6 +72,35 @@ TEST(QtGameStore, AnswersWithTheStoredValueAsItIs) {
   waitFor(answered);
   ASSERT_TRUE(answered.has_value());
   EXPECT_EQ(*answered, (json{{"harvestsByFruit", {{"apple", 2}}}}));
+}
+
+TEST(QtGameStore, GameStateOfTheWrongTypeIsSetAsideBeforeANewGameIsSaved) {
+  const std::string wrong[] = {R"([1, 2])", R"("KeyQ")", "42", "true"};
+  for (const auto& value : wrong) {
+    TempFolder temp;
+    const std::string text = R"({"gameState": )" + value + "}";
+    writeText(temp.storeFile(), text);
+    ::testing::internal::CaptureStderr();
+    {
+      auto store = makeGameStore();
+      std::optional<json> answered;
+      store->load([&](const json& stored) { answered = stored; });
+      waitFor(answered);
+      ASSERT_TRUE(answered.has_value()) << value;
+      EXPECT_TRUE(answered->is_null()) << value;
+      store->save(someGame(1));
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.storeFile().parent_path())) {
+      if (entry.path().filename().string().starts_with("store.json.corrupt-")) aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u) << value;
+    EXPECT_EQ(readText(aside[0]), text);
+    EXPECT_EQ(json::parse(readText(temp.storeFile())), (json{{"gameState", toJson(someGame(1))}})) << value;
+    EXPECT_NE(said.find("not a game"), std::string::npos) << said;
+    EXPECT_EQ(said.find("KeyQ"), std::string::npos) << said;
+  }
 }
 
 TEST(QtGameStore, AnswerStillQueuedWhenTheStoreGoesIsDropped) {

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "shell/store_writer.h"
+#include "farm/daily_stats.h"
+#include "farm/growth_rules.h"
+#include "farm/harvest_rules.h"
 #include "farm/new_game.h"
 #include "temp_folder.h"
 
@@ -65,6 +68,39 @@ TEST(SavedGame, PlayedGameIsWrittenAsTheGoldenFileAndReadBack) {
   EXPECT_EQ(loaded.harvestsByCrop.begin()->first, "apple");
   EXPECT_EQ(toJson(loaded), toJson(playedGame()));
   EXPECT_EQ(loaded.cells.at("Space").unknownMembers, playedGame().cells.at("Space").unknownMembers);
+}
+
+TEST(SavedGame, CountersAtTheLargestCountThatLoadsComeBackAfterMorePlay) {
+  // Every counter a rule adds to starts at the loader's limit; a press, a harvest and a
+  // squashed pest later, the saved game still loads back as it was in memory.
+  constexpr Millis kNow = 1765670400000;
+  GameState state = createDefaultGameState();
+  state.totalKeyPresses["KeyA"] = kMaxSavedInteger;
+  state.totalHarvested = kMaxSavedInteger;
+  state.harvestsByCrop["apple"] = kMaxSavedInteger;
+  state.goldenHarvests["apple"] = kMaxSavedInteger;
+  state.totalPestsRemoved = kMaxSavedInteger;
+  state.dailyStats = {{localDateKey(kNow), kMaxSavedInteger, kMaxSavedInteger, kMaxSavedInteger}};
+  Cell& ripe = state.cells.at("KeyS");
+  ripe.stage = Stage::Fruit;
+  ripe.cropId = "apple";
+  ripe.isGolden = true;
+  state.cells.at("KeyD").hasPest = true;
+  state.cells.at("KeyD").stage = Stage::Sprout;
+
+  Animations animations;
+  RecentPressTimes recent;
+  state = applyKeyPress(std::move(state), "KeyA", kNow, [] { return 0.5; }, animations, recent);
+  state = harvest(state, "KeyS", kNow, animations).value();
+  state = removePest(state, "KeyD", kNow, animations).value();
+
+  EXPECT_EQ(state.totalKeyPresses.at("KeyA"), kMaxSavedInteger);
+  EXPECT_EQ(state.totalHarvested, kMaxSavedInteger);
+  EXPECT_EQ(state.dailyStats.back().keyPresses, kMaxSavedInteger);
+  const GameState loaded = migrateGameState(json::parse(savedText(state)).at("gameState"));
+  // Maps come back in the order of the file, so the records are compared in their stored form.
+  EXPECT_EQ(toJson(loaded), toJson(state));
+  EXPECT_EQ(loaded.totalKeyPresses.at("KeyA"), kMaxSavedInteger);
 }
 
 TEST(SavedGame, NewGameHasEveryCellWithSixteenMembersSpacersLast) {

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# End-to-end tests of what keeps typed presses from being lost: every way the program can
+# end, saves that fail, one running copy per user.
+# Usage: reliability_e2e.sh <growdeck executable> <folder for screenshots> <scenario> <key_flood>
+set -euo pipefail
+source "$(dirname "$0")/desktop.sh"
+e2e_init "$1" "$2"
+scenario=$3
+KEY_FLOOD=$(realpath "$4")
+
+# $1 presses of the A key, typed into the focused window with $2 ms between them.
+type_a() {
+  xdotool type --delay "$2" "$(printf 'a%.0s' $(seq "$1"))"
+}
+
+# The count of KeyA in the saved game, or "none".
+saved_key_a() {
+  jq -r '.gameState.totalKeyPresses.KeyA // "none"' "$(e2e_store)" 2>/dev/null || echo none
+}
+
+expect_saved_key_a() {
+  local want=$1 what=$2 got
+  got=$(saved_key_a)
+  echo "$what: sent $want presses of A, the saved game holds $got"
+  [ "$got" = "$want" ] || e2e_fail "$what: the saved game holds $got presses of A, expected $want"
+}
+
+# Starts the program, types into an xterm once the listener runs.
+start_and_focus_elsewhere() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_focus_xterm 80x20+40+500
+  # The UI asks for the listener once its permission check is answered; give it a moment.
+  sleep 1.5
+}
+
+# The X server goes away under a program that has just been typed into: what it received is
+# saved on the way out.
+scenario_x_server_gone() {
+  start_and_focus_elsewhere
+  type_a 400 2
+  sleep 0.5
+  kill -KILL "$E2E_XVFB_PID"
+  local status
+  status=$(e2e_wait_exit first)
+  echo "the X server was killed: the program ended with status $status"
+  expect_saved_key_a 400 "X server killed"
+  if grep -qE '\bKey[A-Z]\b' "$E2E_TMP/first.err"; then e2e_fail "a key id reached standard error"; fi
+}
+
+# A closed terminal (SIGHUP) ends the program like SIGTERM, with the final save.
+scenario_sighup() {
+  start_and_focus_elsewhere
+  type_a 200 2
+  sleep 0.3
+  kill -HUP "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGHUP"
+  expect_saved_key_a 200 "SIGHUP"
+}
+
+# SIGTERM right after a burst: presses still on their way through the program are applied
+# before the final save.
+scenario_quit_after_burst() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1.5
+  "$KEY_FLOOD" send 10000 10000
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM after a burst"
+  expect_saved_key_a 10000 "SIGTERM at once after a burst"
+}
+
+# The window's warning is reddish where it sits, in the window's bottom-left corner.
+warning_shown() {
+  local geometry x y pixel
+  eval "$(xdotool getwindowgeometry --shell "$(e2e_window_id)")"
+  pixel=$(import -window root -crop "1x1+$((X + 14))+$((Y + HEIGHT - 14))" -depth 8 txt:- | tail -n1)
+  # "0,0: (R,G,B) ..." — reddish when red clearly dominates green.
+  echo "$pixel" | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2/' | awk '{ exit !($1 > $2 + 40) }'
+}
+
+warning_gone() {
+  ! warning_shown
+}
+
+# A disk that fills up: the failing saves are said once, the window shows it, saving picks up
+# again once there is room, and a final save that fails ends the program with a failure.
+scenario_save_fails() {
+  # Files may not grow past 8 KiB (a saved game is larger): writes fail as on a full disk.
+  (
+    trap '' XFSZ
+    ulimit -S -f 8
+    exec "$GROWDECK" >"$E2E_TMP/first.out" 2>"$E2E_TMP/first.err"
+  ) &
+  local pid=$!
+  E2E_PIDS="$pid $E2E_PIDS"
+  e2e_wait_window
+  e2e_focus_xterm 80x20+40+500
+  sleep 1.5
+  type_a 30 5
+  # The first autosave comes 10 s after the start.
+  e2e_wait_for 150 grep -q 'could not save the game' "$E2E_TMP/first.err" ||
+    e2e_fail "no word of the failing save: $(cat "$E2E_TMP/first.err")"
+  e2e_wait_for 30 warning_shown || e2e_fail "the window shows no sign of the failing save"
+  e2e_screenshot e2e-save-fails
+  [ "$(grep -c 'could not save the game' "$E2E_TMP/first.err")" = 1 ] || e2e_fail "the failure was said more than once"
+  [ ! -e "$(e2e_store)" ] || e2e_fail "a store was written past the limit"
+
+  # Room again: the next autosave writes what was kept in memory.
+  prlimit --pid "$pid" --fsize=unlimited
+  e2e_wait_for 150 grep -q 'works again' "$E2E_TMP/first.err" || e2e_fail "saving did not pick up again"
+  expect_saved_key_a 30 "after the disk had room again"
+  e2e_wait_for 30 warning_gone || e2e_fail "the sign stayed after saving worked again"
+
+  # Full again at the end: the final save fails, and the exit status says so.
+  type_a 5 5
+  sleep 0.5
+  prlimit --pid "$pid" --fsize=8192:unlimited
+  kill -TERM "$pid"
+  local status
+  e2e_wait_for 150 sh -c "! kill -0 $pid" || e2e_fail "the program did not end"
+  wait "$pid" && status=0 || status=$?
+  echo "final save on a full disk: exit status $status; $(tail -n1 "$E2E_TMP/first.err")"
+  [ "$status" != 0 ] || e2e_fail "the program ended with status 0 although its final save failed"
+  grep -q 'could not be saved before the end' "$E2E_TMP/first.err" || e2e_fail "no word of the failed final save"
+  expect_saved_key_a 30 "the earlier save is kept"
+}
+
+# One running copy per user: a second start, on this display or on another X server, shows
+# the first copy's window and ends; the store is never written by it. A copy that died leaves
+# its lock to the next start.
+scenario_single_copy() {
+  start_and_focus_elsewhere
+  type_a 20 5
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "after Super+Shift+K"
+
+  e2e_start_growdeck second
+  local status
+  status=$(e2e_wait_exit second)
+  [ "$status" = 1 ] || e2e_fail "the second copy ended with status $status"
+  [ "$(cat "$E2E_TMP/second.err")" = "Failed to setup app: Growdeck is already running" ] ||
+    e2e_fail "the second copy said: $(cat "$E2E_TMP/second.err")"
+  e2e_expect_map_state IsViewable "the first copy's window after the second start"
+
+  # Another X server, as another session of the same user would have.
+  local displayfile="$E2E_TMP/display2"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$displayfile" >>"$E2E_TMP/desktop.log" 2>&1 &
+  E2E_PIDS="$! $E2E_PIDS"
+  e2e_wait_for 100 test -s "$displayfile" || e2e_fail "the second Xvfb did not start"
+  DISPLAY=":$(tr -d '[:space:]' <"$displayfile")" e2e_start_growdeck third
+  status=$(e2e_wait_exit third)
+  [ "$status" = 1 ] || e2e_fail "the copy on another display ended with status $status"
+  grep -q '^Failed to setup app: Growdeck is already running$' "$E2E_TMP/third.err" ||
+    e2e_fail "the copy on another display said: $(cat "$E2E_TMP/third.err")"
+  [ ! -e "$(e2e_store)" ] || e2e_fail "a store was written before the first autosave"
+
+  kill -TERM "$(e2e_growdeck_pid first)"
+  e2e_expect_clean_exit first "SIGTERM"
+  expect_saved_key_a 20 "one copy of two"
+
+  # A copy killed outright: the next start takes the lock over.
+  e2e_start_growdeck fourth
+  e2e_wait_window
+  kill -KILL "$(e2e_growdeck_pid fourth)"
+  e2e_wait_exit fourth >/dev/null
+  e2e_start_growdeck fifth
+  e2e_wait_window
+  kill -TERM "$(e2e_growdeck_pid fifth)"
+  e2e_expect_clean_exit fifth "SIGTERM after taking over a dead copy's lock"
+}
+
+# The whole program killed outright: no press seen before the last autosave is lost.
+scenario_kill_after_autosave() {
+  start_and_focus_elsewhere
+  type_a 50 5
+  e2e_wait_for 150 sh -c "jq -e '.gameState.totalKeyPresses.KeyA == 50' '$(e2e_store)'" ||
+    e2e_fail "no autosave with the 50 presses; the store holds $(saved_key_a)"
+  type_a 30 5
+  kill -KILL "$(e2e_growdeck_pid)"
+  e2e_wait_exit first >/dev/null
+  local got
+  got=$(saved_key_a)
+  echo "killed with SIGKILL after an autosave of 50 presses and 30 more: the saved game holds $got"
+  [ "$got" != none ] && [ "$got" -ge 50 ] && [ "$got" -le 80 ] || e2e_fail "the saved game holds $got presses of A"
+}
+
+# 20,000 presses through XTest at 10,000 a second: the program counts every one that a
+# counter of its own (XInput 2 raw events, another route than the program's) counts.
+scenario_flood() {
+  # The presses go to the program's own window, which takes no text: the X server spends its
+  # time on the flood, not on drawing it in a terminal.
+  e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1.5
+  "$KEY_FLOOD" count "$E2E_TMP/counter.ready" >"$E2E_TMP/counter.out" &
+  local counter=$!
+  E2E_PIDS="$counter $E2E_PIDS"
+  e2e_wait_for 50 test -s "$E2E_TMP/counter.ready" || e2e_fail "the counter did not start"
+  "$KEY_FLOOD" send 20000 "${FLOOD_RATE:-10000}"
+  # The program and the counter read what the server has sent on.
+  sleep 2
+  kill -TERM "$counter"
+  wait "$counter" || true
+  local counted
+  counted=$(cat "$E2E_TMP/counter.out")
+  [ "$counted" = 20000 ] || e2e_fail "the independent counter saw $counted of 20000 presses"
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM after the flood"
+  expect_saved_key_a "$counted" "flood of 20000 at ${FLOOD_RATE:-10000}/s"
+}
+
+e2e_run_scenario "$scenario"
