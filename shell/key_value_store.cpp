@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include "farm/saved_game.h"
+#include "shell/json_text.h"
 #include "shell/store_writer.h"
 
 namespace growdeck {

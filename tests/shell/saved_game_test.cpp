@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/json_text.h"
 #include "shell/store_writer.h"
 #include "farm/new_game.h"
 #include "temp_folder.h"
