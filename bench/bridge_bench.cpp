@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 
 namespace growdeck {
 namespace {
@@ -17,12 +18,12 @@ namespace {
 void BM_BridgeKeyPressSameThread(benchmark::State& state) {
   MessageBridge bridge;
   std::int64_t delivered = 0;
-  auto unlisten = bridge.listen("key-press", [&](const nlohmann::json& payload) {
+  auto unlisten = bridge.listen(messages::kKeyPress, [&](const nlohmann::json& payload) {
     benchmark::DoNotOptimize(payload);
     ++delivered;
   });
   for (auto _ : state) {
-    bridge.emit("key-press", nlohmann::json{{"key_code", "KeyA"}});
+    bridge.emit(messages::kKeyPress, messages::keyPressPayload("KeyA"));
     // All posted events, not only the bridge's: Qt compacts its queue only on a full pass, and
     // a queue of delivered entries would make every later emit slower.
     QCoreApplication::sendPostedEvents();
@@ -43,7 +44,7 @@ void BM_BridgeKeyPressFromEmitterThread(benchmark::State& state) {
   bool stop = false;
   std::int64_t delivered = 0;
   QEventLoop loop;
-  auto unlisten = bridge.listen("key-press", [&](const nlohmann::json& payload) {
+  auto unlisten = bridge.listen(messages::kKeyPress, [&](const nlohmann::json& payload) {
     benchmark::DoNotOptimize(payload);
     ++delivered;
     loop.quit();
@@ -56,7 +57,7 @@ void BM_BridgeKeyPressFromEmitterThread(benchmark::State& state) {
       if (stop) return;
       ++sent;
       lock.unlock();
-      bridge.emit("key-press", nlohmann::json{{"key_code", "KeyA"}});
+      bridge.emit(messages::kKeyPress, messages::keyPressPayload("KeyA"));
       lock.lock();
     }
   });

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <nlohmann/json.hpp>
 
+#include "shell/messages.h"
+
 namespace growdeck::bench {
 namespace {
 
@@ -45,7 +47,7 @@ BurstFigures runBurst(ModelRig& rig, std::int64_t presses, double perSecond, dou
         std::this_thread::sleep_until(start + std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 * i / perSecond)));
       }
       emittedAt[i] = nanosNow();
-      rig.bridge().emit("key-press", nlohmann::json{{"key_code", keys[i % keys.size()]}});
+      rig.bridge().emit(messages::kKeyPress, messages::keyPressPayload(keys[i % keys.size()]));
     }
   });
 

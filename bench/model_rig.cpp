@@ -1,7 +1,5 @@
 #include "bench/model_rig.h"
 
-#include <chrono>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -12,22 +10,9 @@
 
 namespace growdeck::bench {
 
-WallClock ModelRig::systemClock() {
-  return [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  };
-}
-
 ModelRig::ModelRig(const std::filesystem::path& storeFile, WallClock clock)
-    : store_(makeGameStore(storeFile)), keyPresses_(bridge_) {
-  model_ = std::make_unique<GameModel>(GameModel::Ports{
-      std::move(clock),
-      [this] { return std::uniform_real_distribution<double>(0, 1)(engine_); },
-      timers_,
-      *store_,
-      keyPresses_,
-  });
+    : wiring_(bridge_, makeGameStore(storeFile), 20240601, std::move(clock)) {
+  model_ = std::make_unique<GameModel>(wiring_.modelPorts());
   // The store answers on the event loop; presses before that would count on a stand-in game.
   QElapsedTimer waited;
   waited.start();

@@ -3,19 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "farm/game_model.h"
 #include "shell/message_bridge.h"
-#include "ui/bridge_key_press_source.h"
-#include "ui/qt_timer_service.h"
+#include "ui/game_wiring.h"
 
 namespace growdeck::bench {
 
-// The game model wired as the program wires it: key presses from the bridge's `key-press`
-// events, Qt timers, and the real game store on a file of its own. Needs a Qt application and
+// The game model wired as the program wires it (GameWiring), with a fixed random seed and the
+// real game store on a file of its own. Needs a Qt application and
 // lives on its thread.
 class ModelRig {
  public:
@@ -29,14 +27,11 @@ class ModelRig {
   MessageBridge& bridge() { return bridge_; }
   GameModel& model() { return *model_; }
 
-  static WallClock systemClock();
+  static WallClock systemClock() { return GameWiring::wallClock; }
 
  private:
   MessageBridge bridge_;
-  QtTimerService timers_;
-  std::unique_ptr<GameStore> store_;
-  BridgeKeyPressSource keyPresses_;
-  std::mt19937_64 engine_{20240601};
+  GameWiring wiring_;
   std::unique_ptr<GameModel> model_;
 };
 

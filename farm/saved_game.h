@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -23,13 +21,8 @@ nlohmann::json toJson(const GameState& state);
 // `cells` is taken as stored: no plot is added or removed.
 GameState migrateGameState(const nlohmann::json& value);
 
-// Deepest nesting of arrays and objects that a loaded file may have. Files the program
-// writes nest five deep; the limit keeps the recursive parts of the JSON library (copying,
-// comparing, writing) far from the end of the stack.
-inline constexpr int kMaxJsonNesting = 256;
-
-// Parses untrusted JSON text: nullopt when it is not JSON, or nests deeper than
-// kMaxJsonNesting. Never throws.
-std::optional<nlohmann::json> parseJsonText(std::string_view text);
+// The largest count or time that loads: the largest integer that a double, and so every
+// JSON reader, holds exactly. Rules can add to it without overflowing.
+inline constexpr std::int64_t kMaxSavedInteger = (std::int64_t{1} << 53) - 1;
 
 }  // namespace growdeck

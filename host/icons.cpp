@@ -2,13 +2,10 @@
 
 #include <QPixmap>
 
-#include "tools/resources/app_resources.h"
-
 namespace growdeck {
 namespace {
 
 QImage compiledIn(const char* path) {
-  initAppResources();
   return QImage(path).convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -25,6 +25,7 @@
 #include "host/x11_threads.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 #include "shell/save_outcome.h"
 
 namespace growdeck {
@@ -38,7 +39,7 @@ struct KeyPressGate {
 
   void emitKeyPress(std::string_view keyId) {
     std::lock_guard lock(mutex);
-    if (bridge) bridge->emit("key-press", {{"key_code", std::string(keyId)}});
+    if (bridge) bridge->emit(messages::kKeyPress, messages::keyPressPayload(keyId));
   }
   void close() {
     std::lock_guard lock(mutex);

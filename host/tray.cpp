@@ -10,6 +10,7 @@
 #include "host/window_toggles.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 
 namespace growdeck {
 namespace {
@@ -79,15 +80,15 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
   } else if (id == "heatmap") {
     const bool now = !flip(app.state.heatmapState);
     if (app.trayItems.heatmap) app.trayItems.heatmap->setText(now ? QString::fromUtf8("Heatmap \u2705") : "Heatmap");
-    app.bridge.emit("toggle-heatmap", nullptr);
+    app.bridge.emit(messages::kToggleHeatmap, nullptr);
   } else if (id == "perspective") {
     const bool now = !flip(app.state.perspectiveState);
     if (app.trayItems.perspective)
       app.trayItems.perspective->setText(now ? "Perspective: Right" : "Perspective: Left");
-    app.bridge.emit("toggle-perspective", nullptr);
+    app.bridge.emit(messages::kTogglePerspective, nullptr);
   } else if (id == "stats") {
     reveal_window(app);
-    app.bridge.emit("toggle-stats", nullptr);
+    app.bridge.emit(messages::kToggleStats, nullptr);
   } else if (id == "quit") {
     if (app.exitApp) app.exitApp(0);
   }

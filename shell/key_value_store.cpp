@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include "farm/saved_game.h"
+#include "shell/json_text.h"
 #include "shell/save_outcome.h"
 #include "shell/store_writer.h"
 

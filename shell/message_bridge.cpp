@@ -39,15 +39,14 @@ MessageBridge::MessageBridge(QObject* parent)
 
 MessageBridge::~MessageBridge() = default;
 
-void MessageBridge::registerCommand(std::string name, Handler handler) {
-  commands_.insert_or_assign(std::move(name), std::move(handler));
+void MessageBridge::registerCommand(CommandName name, Handler handler) {
+  commands_.insert_or_assign(std::string(name.text), std::move(handler));
 }
 
-void MessageBridge::invoke(const std::string& name, nlohmann::json args,
-                           std::function<void(const Answer&)> onAnswer) {
+void MessageBridge::invoke(CommandName command, nlohmann::json args, std::function<void(const Answer&)> onAnswer) {
   QMetaObject::invokeMethod(
       this,
-      [this, name, args = std::move(args), onAnswer = std::move(onAnswer)] {
+      [this, name = std::string(command.text), args = std::move(args), onAnswer = std::move(onAnswer)] {
         Answer answer;
         auto found = commands_.find(name);
         if (found == commands_.end()) {
@@ -66,8 +65,8 @@ void MessageBridge::invoke(const std::string& name, nlohmann::json args,
       Qt::QueuedConnection);
 }
 
-MessageBridge::Unlisten MessageBridge::listen(const std::string& event,
-                                              std::function<void(const nlohmann::json&)> onEvent) {
+MessageBridge::Unlisten MessageBridge::listen(EventName name, std::function<void(const nlohmann::json&)> onEvent) {
+  std::string event(name.text);
   const std::uint64_t id = subscriptions_->nextId++;
   subscriptions_->byEvent[event].push_back(
       {id, std::make_shared<std::function<void(const nlohmann::json&)>>(std::move(onEvent))});
@@ -77,9 +76,10 @@ MessageBridge::Unlisten MessageBridge::listen(const std::string& event,
   };
 }
 
-void MessageBridge::emit(const std::string& event, nlohmann::json payload) {
+void MessageBridge::emit(EventName name, nlohmann::json payload) {
   QMetaObject::invokeMethod(
-      this, [this, event, payload = std::move(payload)] { deliver(event, payload); }, Qt::QueuedConnection);
+      this, [this, event = std::string(name.text), payload = std::move(payload)] { deliver(event, payload); },
+      Qt::QueuedConnection);
 }
 
 void MessageBridge::deliver(const std::string& event, const nlohmann::json& payload) {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include "shell/messages.h"
 #include "ui/app_shell_chrome.h"
 #include "ui/permission_screen.h"
 #include "ui/stats_panel.h"
@@ -28,12 +29,12 @@ AppShell::AppShell(Ports ports, QWidget* parent)
     if (statsPanel_) statsPanel_->setGameState(model_->gameState());
   });
 
-  unlisten_.push_back(ports_.bridge.listen("toggle-stats", [this](const nlohmann::json&) { toggleStats(); }));
-  unlisten_.push_back(ports_.bridge.listen("toggle-heatmap", [this](const nlohmann::json&) {
+  unlisten_.push_back(ports_.bridge.listen(messages::kToggleStats, [this](const nlohmann::json&) { toggleStats(); }));
+  unlisten_.push_back(ports_.bridge.listen(messages::kToggleHeatmap, [this](const nlohmann::json&) {
     viewMode_ = viewMode_ == ViewMode::Farm ? ViewMode::Heatmap : ViewMode::Farm;
     board_->setViewMode(viewMode_);
   }));
-  unlisten_.push_back(ports_.bridge.listen("toggle-perspective", [this](const nlohmann::json&) {
+  unlisten_.push_back(ports_.bridge.listen(messages::kTogglePerspective, [this](const nlohmann::json&) {
     flipX_ = !flipX_;
     board_->setFlipX(flipX_);
   }));
@@ -95,7 +96,7 @@ void AppShell::createBorder() {
 
 void AppShell::checkPermission() {
   std::weak_ptr<AppShell*> weak = self_;
-  ports_.bridge.invoke("check_accessibility", nlohmann::json::object(), [weak](const MessageBridge::Answer& answer) {
+  ports_.bridge.invoke(messages::kCheckAccessibility, nlohmann::json::object(), [weak](const MessageBridge::Answer& answer) {
     const auto self = weak.lock();
     if (self && *self) (*self)->onPermissionAnswer(answer);
   });
@@ -107,7 +108,7 @@ void AppShell::onPermissionAnswer(const MessageBridge::Answer& answer) {
   if (granted) {
     permission_ = Permission::Granted;
     cancelTimer(pollTimer_);
-    ports_.bridge.invoke("start_listener", nlohmann::json::object(), [](const MessageBridge::Answer&) {});
+    ports_.bridge.invoke(messages::kStartListener, nlohmann::json::object(), [](const MessageBridge::Answer&) {});
     showContent();
     return;
   }

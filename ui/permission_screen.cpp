@@ -14,6 +14,7 @@
 
 #include "shell/desktop_session.h"
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 #include "shell/window_operations.h"
 
 namespace growdeck {
@@ -223,7 +224,7 @@ QWidget* PermissionScreen::createCard(KeyBackend backend) {
   button_ = new PermissionButton(texts.button);
   connect(button_, &QPushButton::clicked, this, [this] {
     // The answer tells nothing useful: the screen goes once the permission check says yes.
-    bridge_.invoke("request_accessibility", nlohmann::json::object(), [](const MessageBridge::Answer&) {});
+    bridge_.invoke(messages::kRequestAccessibility, nlohmann::json::object(), [](const MessageBridge::Answer&) {});
   });
   stack->addWidget(button_, 0, Qt::AlignHCenter);
   stack->addSpacing(20);

@@ -1,7 +1,6 @@
 #include "ui/ui_content.h"
 
 #include <chrono>
-#include <random>
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -10,36 +9,28 @@
 #include "shell/message_bridge.h"
 #include "shell/window_operations.h"
 #include "ui/app_shell.h"
-#include "ui/bridge_key_press_source.h"
+#include "ui/game_wiring.h"
 #include "ui/qt_game_store.h"
-#include "ui/qt_timer_service.h"
 #include "ui/save_warning.h"
 
 namespace growdeck {
 namespace {
 
-Millis wallClockMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 double monotonicMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Owns what the UI runs on (timers, the key press stream, the saved game) and the AppShell
-// that uses them. The shell, and with it the game model, goes first: its final save is handed
-// to the store, whose destruction then waits for the save to reach the disk.
+// Owns what the UI runs on (the game's wiring: timers, the key press stream, the saved game)
+// and the AppShell that uses it. The shell, and with it the game model, goes first: its final
+// save is handed to the store, whose destruction then waits for the save to reach the disk.
 class UiContent final : public QWidget {
  public:
   UiContent(MessageBridge& bridge, WindowOperations& window)
-      : keyPresses_(bridge), store_(makeGameStore()) {
+      : wiring_(bridge, makeGameStore()) {
     setAttribute(Qt::WA_TranslucentBackground);
     shell_ = std::make_unique<AppShell>(
-        AppShell::Ports{bridge, window, timers_,
-                        GameModel::Ports{wallClockMs, [this] { return uniform_(generator_); }, timers_, *store_,
-                                         keyPresses_},
-                        FarmFrame::Clocks{wallClockMs, monotonicMs}},
+        AppShell::Ports{bridge, window, wiring_.timers(), wiring_.modelPorts(),
+                        FarmFrame::Clocks{GameWiring::wallClock, monotonicMs}},
         this);
     shell_->show();
     saveWarning_ = new SaveWarning(this);
@@ -53,7 +44,7 @@ class UiContent final : public QWidget {
  protected:
   void saveAndWait() {
     shell_->model().saveNow();
-    store_->flush();
+    wiring_.store().flush();
   }
 
   void resizeEvent(QResizeEvent*) override {
@@ -62,11 +53,7 @@ class UiContent final : public QWidget {
   }
 
  private:
-  std::mt19937_64 generator_{std::random_device{}()};
-  std::uniform_real_distribution<double> uniform_{0.0, 1.0};
-  QtTimerService timers_;
-  BridgeKeyPressSource keyPresses_;
-  std::unique_ptr<GameStore> store_;
+  GameWiring wiring_;
   std::unique_ptr<AppShell> shell_;
   SaveWarning* saveWarning_ = nullptr;
 };

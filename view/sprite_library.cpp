@@ -6,7 +6,6 @@
 
 #include <QImageReader>
 
-#include "tools/resources/app_resources.h"
 #include "view/characters.h"
 
 namespace growdeck {
@@ -64,7 +63,6 @@ const QImage& SpriteAnimation::frame(int index, int pixelSize, bool mirrored) {
 
 SpriteLibrary::SpriteLibrary(PathFor pathFor, Loading loading) : pathFor_(std::move(pathFor)), loading_(loading) {
   if (!pathFor_) {
-    initAppResources();
     pathFor_ = [](int image) {
       const std::string_view name = kCharacterImages[static_cast<std::size_t>(image)];
       return QStringLiteral(":/assets/%1.gif").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));

@@ -13,8 +13,6 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "tools/resources/app_resources.h"
-
 namespace {
 
 const std::string kRoot = GROWDECK_SOURCE_DIR;
@@ -192,7 +190,6 @@ TEST(ApplicationIcons, IcnsIsWellFormedWithPngEntries) {
 }
 
 TEST(AppResources, HoldTheImagesTheProgramLoads) {
-  growdeck::initAppResources();
   for (const Expected& animation : kAnimations) {
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/%1.gif").arg(animation.name))) << animation.name;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "farm/saved_game.h"
+#include "shell/json_text.h"
 #include "shell/store_writer.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "host/window_toggles.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 #include "test_support.h"
 
 namespace growdeck {
@@ -39,9 +40,9 @@ class HostHandlers : public ::testing::Test {
     app.window = &window;
     app.exitApp = [this](int status) { exitStatuses.push_back(status); };
     ASSERT_FALSE(setup_tray(app).has_value());
-    for (const char* name : {"toggle-stats", "toggle-heatmap", "toggle-perspective"})
+    for (EventName name : {messages::kToggleStats, messages::kToggleHeatmap, messages::kTogglePerspective})
       bridge.listen(name, [this, name](const nlohmann::json& payload) {
-        events.push_back(name);
+        events.emplace_back(name.text);
         payloads.push_back(payload);
       });
   }
@@ -281,10 +282,10 @@ TEST(Commands, StartListenerStartsOnceAndEveryCommandAnswers) {
     EXPECT_FALSE(a.error.has_value());
     answers.push_back(a.value);
   };
-  bridge.invoke("start_listener", {}, record);
-  bridge.invoke("start_listener", {}, record);
-  bridge.invoke("check_accessibility", {}, record);
-  bridge.invoke("request_accessibility", {}, record);
+  bridge.invoke(messages::kStartListener, {}, record);
+  bridge.invoke(messages::kStartListener, {}, record);
+  bridge.invoke(messages::kCheckAccessibility, {}, record);
+  bridge.invoke(messages::kRequestAccessibility, {}, record);
   test::drainEvents();
 
   EXPECT_EQ(starts, 1);

@@ -3,12 +3,14 @@
 #include <QColor>
 #include <gtest/gtest.h>
 
+#include "artefacts.h"
+
 namespace growdeck {
 namespace {
 
 TEST(Icons, TrayFigureIsWhiteWithOnlyAlphaVaryingInsideItsBox) {
   const QImage image = trayIconImage();
-  image.save("tray-icon.png");
+  image.save(test::artefactPath("tray-icon.png"));
   ASSERT_EQ(image.size(), QSize(44, 44));
   int minX = 44, maxX = -1, minY = 44, maxY = -1, opaque = 0;
   for (int y = 0; y < 44; ++y) {
@@ -35,7 +37,7 @@ TEST(Icons, TrayFigureIsWhiteWithOnlyAlphaVaryingInsideItsBox) {
 
 TEST(Icons, WindowIconIsARoundedGreenSquareWithAWhitePot) {
   const QImage image = windowIconImage();
-  image.save("window-icon.png");
+  image.save(test::artefactPath("window-icon.png"));
   ASSERT_EQ(image.size(), QSize(32, 32));
   EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "corners are rounded off";
   const QColor edge = image.pixelColor(16, 2);

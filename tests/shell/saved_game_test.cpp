@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/json_text.h"
 #include "shell/store_writer.h"
 #include "farm/daily_stats.h"
 #include "farm/growth_rules.h"

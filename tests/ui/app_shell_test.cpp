@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "shell/messages.h"
 #include "stats_test_support.h"
 #include "ui/permission_screen.h"
 #include "ui/stats_panel.h"
@@ -90,14 +91,14 @@ class AppShellTest : public ::testing::Test {
 
   QApplication& app;
   void SetUp() override {
-    bridge.registerCommand("check_accessibility", [this](const nlohmann::json&) -> nlohmann::json {
+    bridge.registerCommand(messages::kCheckAccessibility, [this](const nlohmann::json&) -> nlohmann::json {
       ++checks;
       const Reply reply = replies.empty() ? Reply::Denied : replies.front();
       if (replies.size() > 1) replies.pop_front();
       if (reply == Reply::Fails) throw std::runtime_error("no answer");
       return reply == Reply::Granted;
     });
-    bridge.registerCommand("start_listener", [this](const nlohmann::json&) -> nlohmann::json {
+    bridge.registerCommand(messages::kStartListener, [this](const nlohmann::json&) -> nlohmann::json {
       ++listenerStarts;
       return nullptr;
     });
@@ -125,7 +126,7 @@ class AppShellTest : public ::testing::Test {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
 
-  void emitEvent(const std::string& name) {
+  void emitEvent(EventName name) {
     bridge.emit(name, nullptr);
     settle();
   }
@@ -301,7 +302,7 @@ TEST_F(AppShellTest, LosingFocusOutsideADragHidesTheBorder) {
 TEST_F(AppShellTest, TogglesFlipTheirStateInEveryPermissionState) {
   replies = {Reply::Denied, Reply::Granted};
   makeShell();
-  emitEvent("toggle-stats");
+  emitEvent(messages::kToggleStats);
   EXPECT_TRUE(shell->statsOpen());
   ASSERT_NE(shell->statsPanel(), nullptr);
   EXPECT_FALSE(shell->statsPanel()->isVisible()) << "the permission screen shows alone";
@@ -310,23 +311,23 @@ TEST_F(AppShellTest, TogglesFlipTheirStateInEveryPermissionState) {
   EXPECT_TRUE(shell->statsOpen()) << "the panel opened before the grant stays open";
   EXPECT_TRUE(shell->statsPanel()->isVisible());
 
-  emitEvent("toggle-heatmap");
+  emitEvent(messages::kToggleHeatmap);
   EXPECT_EQ(shell->viewMode(), ViewMode::Heatmap);
   EXPECT_EQ(shell->board()->frame().viewMode(), ViewMode::Heatmap);
-  emitEvent("toggle-heatmap");
+  emitEvent(messages::kToggleHeatmap);
   EXPECT_EQ(shell->viewMode(), ViewMode::Farm);
 
-  emitEvent("toggle-perspective");
+  emitEvent(messages::kTogglePerspective);
   EXPECT_TRUE(shell->flipX());
   EXPECT_TRUE(shell->board()->frame().flipX());
-  emitEvent("toggle-stats");
+  emitEvent(messages::kToggleStats);
   EXPECT_FALSE(shell->statsOpen());
 }
 
 TEST_F(AppShellTest, StackingOrderBoardGripPanelBorder) {
   replies = {Reply::Granted};
   makeShell();
-  emitEvent("toggle-stats");
+  emitEvent(messages::kToggleStats);
   shell->resize(700, 400);
   const QObjectList& children = shell->children();
   auto index = [&](QObject* o) { return children.indexOf(o); };

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 #include "shell/window_operations.h"
 #include "stats_test_support.h"
 
@@ -49,7 +50,7 @@ TEST(HintPulse, RisesToFullHalfwayAndFallsBackEveryTwoSeconds) {
 class PermissionScreenTest : public testing::Test {
  protected:
   PermissionScreenTest() {
-    bridge.registerCommand("request_accessibility", [this](const nlohmann::json&) {
+    bridge.registerCommand(messages::kRequestAccessibility, [this](const nlohmann::json&) {
       ++requests;
       return nlohmann::json();
     });
@@ -188,7 +189,7 @@ TEST(PermissionTexts, EvdevButtonOpensTheHelpThroughTheSameRequest) {
   MessageBridge bridge;
   RecordingWindow window;
   int requests = 0;
-  bridge.registerCommand("request_accessibility", [&](const nlohmann::json&) {
+  bridge.registerCommand(messages::kRequestAccessibility, [&](const nlohmann::json&) {
     ++requests;
     return nlohmann::json();
   });

@@ -10,6 +10,7 @@
 #include "farm/board_layout.h"
 #include "farm/game_state.h"
 #include "farm/new_game.h"
+#include "artefacts.h"
 #include "tests/support/image_compare.h"
 #include "view/farm_frame.h"
 
@@ -37,8 +38,7 @@ inline QImage paintFrame(FarmFrame& frame, double scale = 1) {
 
 // Keeps a frame for people to look at.
 inline void keepFrame(const QImage& image, const std::string& name) {
-  QDir().mkpath(QStringLiteral(GROWDECK_ARTEFACT_DIR));
-  image.save(QStringLiteral(GROWDECK_ARTEFACT_DIR) + "/" + QString::fromStdString(name) + ".png");
+  image.save(test::artefactPath(QString::fromStdString(name) + ".png"));
 }
 
 inline const Prism& prismOf(const FarmFrame& frame, const std::string& key) {

@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// The bridge, the window and the host's handlers all need a running Qt application object;
-// one is made for the whole test run. Test discovery runs this program too, without the test's
-// environment, so offscreen is also the default here.
+// The one main of the test programs that use Qt: the bridge, the window, widgets, fonts and
+// timers all need an application object, made once for the whole run. Test discovery runs
+// the program without the test's environment, so offscreen is also the default here.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

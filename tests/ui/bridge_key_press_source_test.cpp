@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 #include "test_support.h"
 
 namespace growdeck {
@@ -25,7 +26,7 @@ TEST_P(BridgeKeyPressSourcePayloads, PassesOnlyStringKeyCodes) {
   BridgeKeyPressSource source(bridge);
   std::vector<std::string> seen;
   auto unsubscribe = source.subscribe([&](const std::string& keyId) { seen.push_back(keyId); });
-  bridge.emit("key-press", nlohmann::json::parse(c.payload));
+  bridge.emit(messages::kKeyPress, nlohmann::json::parse(c.payload));
   test::drainEvents();
   EXPECT_EQ(seen, c.expected);
 }
@@ -49,12 +50,12 @@ TEST(BridgeKeyPressSource, PressesArriveInOrderUntilUnsubscribed) {
   BridgeKeyPressSource source(bridge);
   std::vector<std::string> seen;
   auto unsubscribe = source.subscribe([&](const std::string& keyId) { seen.push_back(keyId); });
-  bridge.emit("key-press", {{"key_code", "KeyA"}});
-  bridge.emit("toggle-stats", nullptr);
-  bridge.emit("key-press", {{"key_code", "KeyB"}});
+  bridge.emit(messages::kKeyPress, messages::keyPressPayload("KeyA"));
+  bridge.emit(messages::kToggleStats, nullptr);
+  bridge.emit(messages::kKeyPress, messages::keyPressPayload("KeyB"));
   test::drainEvents();
   unsubscribe();
-  bridge.emit("key-press", {{"key_code", "KeyC"}});
+  bridge.emit(messages::kKeyPress, messages::keyPressPayload("KeyC"));
   test::drainEvents();
   EXPECT_EQ(seen, (std::vector<std::string>{"KeyA", "KeyB"}));
 }

@@ -9,7 +9,9 @@
 
 namespace growdeck::testing {
 
-// A fresh folder for one test, with XDG_DATA_HOME pointing into it; removed afterwards.
+// A fresh folder for one test under the system's temporary folder, with XDG_DATA_HOME
+// pointing into it, so that nothing a test saves reaches the user's data; removed with
+// everything in it afterwards.
 class TempFolder {
  public:
   TempFolder() {
@@ -26,6 +28,13 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path storeFile() const { return path_ / "data" / "com.quillmoss.growdeck" / "store.json"; }
+
+  std::filesystem::path write(const std::filesystem::path& relative, const std::string& text) const {
+    auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    return file;
+  }
 
  private:
   std::filesystem::path path_;

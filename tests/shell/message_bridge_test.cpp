@@ -8,6 +8,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "shell/messages.h"
 #include "test_support.h"
 
 namespace growdeck {
@@ -19,13 +20,13 @@ TEST(MessageBridge, EventsFromAnotherThreadArriveOnTheUiThreadInEmitOrder) {
   MessageBridge bridge;
   std::vector<std::string> seen;
   std::vector<bool> onUiThread;
-  bridge.listen("key-press", [&](const nlohmann::json& payload) {
-    seen.push_back(payload.at("key_code").get<std::string>());
+  bridge.listen(messages::kKeyPress, [&](const nlohmann::json& payload) {
+    seen.push_back(messages::keyPressKeyId(payload).value_or("?"));
     onUiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
   });
 
   std::thread sender([&] {
-    for (int i = 0; i < 500; ++i) bridge.emit("key-press", {{"key_code", "Key" + std::to_string(i)}});
+    for (int i = 0; i < 500; ++i) bridge.emit(messages::kKeyPress, messages::keyPressPayload("Key" + std::to_string(i)));
   });
   sender.join();
   EXPECT_TRUE(seen.empty()) << "delivery must wait for the UI thread's event loop";
@@ -39,23 +40,23 @@ TEST(MessageBridge, EventsFromAnotherThreadArriveOnTheUiThreadInEmitOrder) {
 TEST(MessageBridge, EverySubscriberOfANameReceivesTheEventAndOthersDoNot) {
   MessageBridge bridge;
   std::vector<std::string> calls;
-  bridge.listen("toggle-stats", [&](const nlohmann::json& p) { calls.push_back("a:" + p.dump()); });
-  bridge.listen("toggle-stats", [&](const nlohmann::json& p) { calls.push_back("b:" + p.dump()); });
-  bridge.listen("toggle-heatmap", [&](const nlohmann::json&) { calls.push_back("heatmap"); });
-  bridge.emit("toggle-stats", nullptr);
+  bridge.listen(messages::kToggleStats, [&](const nlohmann::json& p) { calls.push_back("a:" + p.dump()); });
+  bridge.listen(messages::kToggleStats, [&](const nlohmann::json& p) { calls.push_back("b:" + p.dump()); });
+  bridge.listen(messages::kToggleHeatmap, [&](const nlohmann::json&) { calls.push_back("heatmap"); });
+  bridge.emit(messages::kToggleStats, nullptr);
   drainEvents();
   EXPECT_EQ(calls, (std::vector<std::string>{"a:null", "b:null"}));
 }
 
 TEST(MessageBridge, AnEventWithoutSubscriberIsDroppedNotKeptForLater) {
   MessageBridge bridge;
-  bridge.emit("toggle-heatmap", nullptr);
+  bridge.emit(messages::kToggleHeatmap, nullptr);
   drainEvents();
   int count = 0;
-  bridge.listen("toggle-heatmap", [&](const nlohmann::json&) { ++count; });
+  bridge.listen(messages::kToggleHeatmap, [&](const nlohmann::json&) { ++count; });
   drainEvents();
   EXPECT_EQ(count, 0);
-  bridge.emit("toggle-heatmap", nullptr);
+  bridge.emit(messages::kToggleHeatmap, nullptr);
   drainEvents();
   EXPECT_EQ(count, 1);
 }
@@ -63,11 +64,11 @@ TEST(MessageBridge, AnEventWithoutSubscriberIsDroppedNotKeptForLater) {
 TEST(MessageBridge, UnlistenStopsDeliveryIncludingEventsAlreadyQueued) {
   MessageBridge bridge;
   int count = 0;
-  auto unlisten = bridge.listen("key-press", [&](const nlohmann::json&) { ++count; });
-  bridge.emit("key-press", {{"key_code", "KeyA"}});
+  auto unlisten = bridge.listen(messages::kKeyPress, [&](const nlohmann::json&) { ++count; });
+  bridge.emit(messages::kKeyPress, messages::keyPressPayload("KeyA"));
   drainEvents();
   EXPECT_EQ(count, 1);
-  bridge.emit("key-press", {{"key_code", "KeyA"}});
+  bridge.emit(messages::kKeyPress, messages::keyPressPayload("KeyA"));
   unlisten();
   drainEvents();
   EXPECT_EQ(count, 1);
@@ -78,9 +79,9 @@ TEST(MessageBridge, ASubscriberRemovedByAnEarlierOneIsNotCalled) {
   MessageBridge bridge;
   int second = 0;
   MessageBridge::Unlisten unlistenSecond;
-  bridge.listen("toggle-stats", [&](const nlohmann::json&) { unlistenSecond(); });
-  unlistenSecond = bridge.listen("toggle-stats", [&](const nlohmann::json&) { ++second; });
-  bridge.emit("toggle-stats", nullptr);
+  bridge.listen(messages::kToggleStats, [&](const nlohmann::json&) { unlistenSecond(); });
+  unlistenSecond = bridge.listen(messages::kToggleStats, [&](const nlohmann::json&) { ++second; });
+  bridge.emit(messages::kToggleStats, nullptr);
   drainEvents();
   EXPECT_EQ(second, 0);
 }
@@ -89,7 +90,7 @@ TEST(MessageBridge, UnlistenAfterTheBridgeIsGoneDoesNothing) {
   MessageBridge::Unlisten unlisten;
   {
     MessageBridge bridge;
-    unlisten = bridge.listen("key-press", [](const nlohmann::json&) {});
+    unlisten = bridge.listen(messages::kKeyPress, [](const nlohmann::json&) {});
   }
   unlisten();
 }
@@ -97,12 +98,12 @@ TEST(MessageBridge, UnlistenAfterTheBridgeIsGoneDoesNothing) {
 TEST(MessageBridge, CommandAnswerIsNeverSynchronous) {
   MessageBridge bridge;
   bool handled = false;
-  bridge.registerCommand("check_accessibility", [&](const nlohmann::json&) {
+  bridge.registerCommand(messages::kCheckAccessibility, [&](const nlohmann::json&) {
     handled = true;
     return nlohmann::json(true);
   });
   std::optional<MessageBridge::Answer> answer;
-  bridge.invoke("check_accessibility", nlohmann::json::object(),
+  bridge.invoke(messages::kCheckAccessibility, nlohmann::json::object(),
                 [&](const MessageBridge::Answer& a) { answer = a; });
   EXPECT_FALSE(answer.has_value());
   EXPECT_FALSE(handled);
@@ -115,10 +116,10 @@ TEST(MessageBridge, CommandAnswerIsNeverSynchronous) {
 TEST(MessageBridge, CommandsAreAnsweredInTheOrderTheyWereSent) {
   MessageBridge bridge;
   int calls = 0;
-  bridge.registerCommand("start_listener", [&](const nlohmann::json&) { return nlohmann::json(++calls); });
+  bridge.registerCommand(messages::kStartListener, [&](const nlohmann::json&) { return nlohmann::json(++calls); });
   std::vector<int> answers;
   for (int i = 0; i < 3; ++i)
-    bridge.invoke("start_listener", {}, [&](const MessageBridge::Answer& a) { answers.push_back(a.value.get<int>()); });
+    bridge.invoke(messages::kStartListener, {}, [&](const MessageBridge::Answer& a) { answers.push_back(a.value.get<int>()); });
   drainEvents();
   EXPECT_EQ(answers, (std::vector<int>{1, 2, 3}));
 }
@@ -134,12 +135,12 @@ class MessageBridgeErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(MessageBridgeErrors, AnswersWithAnErrorAndNoValue) {
   const ErrorCase c = GetParam();
   MessageBridge bridge;
-  bridge.registerCommand("check_accessibility", [&](const nlohmann::json&) -> nlohmann::json {
+  bridge.registerCommand(messages::kCheckAccessibility, [&](const nlohmann::json&) -> nlohmann::json {
     if (c.throws) throw std::runtime_error("no display");
     return true;
   });
   std::optional<MessageBridge::Answer> answer;
-  bridge.invoke(c.invoked, {}, [&](const MessageBridge::Answer& a) { answer = a; });
+  bridge.invoke(CommandName{c.invoked}, {}, [&](const MessageBridge::Answer& a) { answer = a; });
   EXPECT_FALSE(answer.has_value());
   drainEvents();
   ASSERT_TRUE(answer.has_value());

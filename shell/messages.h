@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/message_names.h"
+
+// Every message between the host and the UI, declared once. The bridge takes only these
+// names, so a misspelt one does not compile instead of being dropped at run time.
+namespace growdeck::messages {
+
+// Commands, sent by the UI and answered later by the host.
+inline constexpr CommandName kCheckAccessibility{"check_accessibility"};  // answer: bool
+inline constexpr CommandName kRequestAccessibility{"request_accessibility"};  // answer: null
+inline constexpr CommandName kStartListener{"start_listener"};  // answer: null; only the first starts
+
+// Events, sent by the host to the UI.
+inline constexpr EventName kKeyPress{"key-press"};  // payload: keyPressPayload
+inline constexpr EventName kToggleStats{"toggle-stats"};  // payload: null
+inline constexpr EventName kToggleHeatmap{"toggle-heatmap"};  // payload: null
+inline constexpr EventName kTogglePerspective{"toggle-perspective"};  // payload: null
+
+// The payload of a key press: {"key_code": keyId}, and nothing else.
+nlohmann::json keyPressPayload(std::string_view keyId);
+
+// The key id of a key-press payload; nullopt unless it is an object whose `key_code` is a
+// string. Other members are ignored.
+std::optional<std::string> keyPressKeyId(const nlohmann::json& payload);
+
+}  // namespace growdeck::messages
