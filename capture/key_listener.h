@@ -86,8 +86,9 @@ class KeyListener {
 };
 
 // How the X11 listener sees key presses. The RECORD extension reports the key presses the
-// server processes, autorepeats included, as a holding key generates them; XInput 2 raw
-// events report only the presses of the device itself, so a held key counts once.
+// server processes, autorepeats included, as a held key generates them; XInput 2 raw events
+// report only the presses of the device itself, and the listener makes a held key's repeats
+// from the server's autorepeat settings. Both count by pressCounts (key_repeat.h).
 enum class X11KeyRoute { Record, RawEvents };
 
 // Watches through RECORD when asked and offered by the server, otherwise through raw events.
