@@ -16,6 +16,7 @@
 #include "host/commands.h"
 #include "host/host_app.h"
 #include "host/icons.h"
+#include "host/key_labels.h"
 #include "host/quit_signals.h"
 #include "host/setup.h"
 #include "host/wayland_session.h"
@@ -95,6 +96,7 @@ int run(const UiFactory& createUi) {
     return 1;
   }
   handle_quit_signals([&app] { app.exitApp(0); });
+  const auto keyLabels = start_key_label_watch(bridge);
 
   window.show();
   window.focusWindow();

@@ -49,6 +49,7 @@ class BoardWidget : public QWidget {
   // The texts on the plots from the user's keyboard layout; an empty map brings back the board
   // layout's own labels.
   void setKeyLabels(KeyLabelTexts labels);
+  const KeyLabelTexts& keyLabels() const { return labels_; }
   void setFlipX(bool flipped);
 
   // Where the 672 x 378 surface is shown, in the parent's coordinates; may be fractional.

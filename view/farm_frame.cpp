@@ -294,7 +294,7 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   const auto drawLabel = [&](QPainter& on) {
     FrameContext onContext = context;
     onContext.painter = &on;
-    drawKeyLabel(onContext, label, cell, stage, colour, c);
+    drawKeyLabel(onContext, label, cell, stage, colour, c, labelRoom(slot.width));
   };
   const auto labelLookNow = [&] { return labelLook(cell, stage, colour, c, context.flipFactor); };
   const auto labelBoundsNow = [&] { return labelBounds(label, c, context.flipFactor); };
@@ -339,7 +339,7 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
       restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel, &*pulse);
       painter.restore();
     } else if (!atRest) {
-      drawKeyLabel(context, label, cell, stage, colour, c);
+      drawKeyLabel(context, label, cell, stage, colour, c, labelRoom(slot.width));
     } else if (!labelWithBox) {
       restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel);
     }
@@ -397,13 +397,17 @@ void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, 
 }
 
 void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c) {
+                  const QColor& colour, QPointF c, double maxWidth) {
   QPainter& painter = *context.painter;
   const QString text = toQString(label);
   const QPointF anchor(c.x(), c.y() + 6);
+  QFont font = sansFont(11, true);
+  while (maxWidth > 0 && font.pixelSize() > 7 && QFontMetricsF(font).horizontalAdvance(text) > maxWidth) {
+    font = sansFont(font.pixelSize() - 1, true);
+  }
   painter.save();
   topFaceTextTransform(painter, anchor, context.flipFactor);
-  painter.setFont(sansFont(11, true));
+  painter.setFont(font);
   painter.setPen(scaleQColor(colour, 0.65));
   drawCentredText(painter, QPointF(0, 0), text);
   painter.restore();
@@ -415,7 +419,7 @@ void drawKeyLabel(const FrameContext& context, std::string_view label, const Cel
   painter.save();
   topFaceTextTransform(painter, anchor, context.flipFactor);
   painter.setClipRect(QRectF(-30, 7 - 14 * fraction, 60, 14 * fraction), Qt::IntersectClip);
-  painter.setFont(sansFont(11, true));
+  painter.setFont(font);
   painter.setPen(scaleQColor(colour, 1.3));
   drawCentredText(painter, QPointF(0, 0), text);
   painter.restore();

@@ -144,7 +144,12 @@ class FarmFrame {
 void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now);
 void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& colour);
 void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now);
+// A label wider than `maxWidth` (0: no limit) is drawn in a smaller font, so that a long
+// name from the keyboard layout ("AltGr", "Menu") stays on its plot.
 void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c);
+                  const QColor& colour, QPointF c, double maxWidth = 0);
+
+// How wide a label may be on a plot `width` key units wide.
+inline double labelRoom(double width) { return 28 * width; }
 
 }  // namespace growdeck

@@ -265,6 +265,20 @@ TEST(StatsCalendar, MonthLabelsAreSpreadSoThatNoneOverlaps) {
   }
 }
 
+TEST(StatsKeyList, NamesFromTheKeyboardLayoutWhereGiven) {
+  GameState state = createDefaultGameState();
+  state.totalKeyPresses["KeyA"] = 3;
+  state.totalKeyPresses["MetaLeft"] = 2;
+  state.totalKeyPresses["MediaPlay"] = 1;
+  const KeyLabelTexts azerty{{"KeyA", "Q"}, {"MediaPlay", "Play"}};
+  const auto list = keyList(state, &azerty);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].name, "Q");
+  EXPECT_EQ(list[0].keyId, "KeyA") << "ids stay";
+  EXPECT_EQ(list[1].name, "Cmd") << "the plot's own label where the layout gives none";
+  EXPECT_EQ(list[2].name, "MediaPlay") << "a key without a plot keeps its id";
+}
+
 TEST(StatsCalendar, UnreadableFirstDateFallsBackToTheEmptyCalendar) {
   const auto calendar = activityCalendar({{"yesterday", 4, 0, 0}}, kFriday);
   EXPECT_EQ(calendar.weeks, 14);
