@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "capture/key_repeat.h"
 #include "capture/linux_key_table.h"
 
 namespace growdeck {
@@ -20,7 +21,9 @@ constexpr int kKeyRepeat = 2;
 std::optional<std::string_view> keyIdForInputEvent(const input_event& event) {
   if (event.type != EV_KEY) return std::nullopt;
   if (event.value != kKeyDown && event.value != kKeyRepeat) return std::nullopt;
-  return keyIdForEvdevCode(event.code);
+  const auto id = keyIdForEvdevCode(event.code);
+  if (!id || !pressCounts(*id, event.value == kKeyRepeat)) return std::nullopt;
+  return id;
 }
 
 EvdevStream::Status EvdevStream::drain(int fd, const std::function<void(std::string_view)>& push) {

@@ -94,9 +94,9 @@ class KeyListener {
 };
 
 // How the X11 listener sees key presses. Record: every press from XInput 2 raw events and
-// the server's autorepeats from the RECORD extension, so a held key counts as often as the
-// server repeats it (see x11_record_reader.h). RawEvents: only the presses of the device
-// itself, so a held key counts once.
+// the server's autorepeats from the RECORD extension (see x11_record_reader.h). RawEvents:
+// only the presses of the device itself, and the listener makes a held key's repeats from the
+// server's autorepeat settings. Both count by pressCounts (key_repeat.h).
 enum class X11KeyRoute { Record, RawEvents };
 
 // Watches through RECORD when asked and offered by the server, otherwise through raw events.

@@ -9,7 +9,9 @@ namespace growdeck {
 
 namespace {
 
-constexpr std::array<std::pair<unsigned, std::string_view>, 60> kEvdevKeys{{
+// 60 board keys; the Function plot is fed by the Menu key (KEY_COMPOSE), which PC keyboards
+// have, as well as by Fn, which few keyboards report to the system.
+constexpr std::array<std::pair<unsigned, std::string_view>, 61> kEvdevKeys{{
     {KEY_ESC, "Escape"},        {KEY_1, "Num1"},           {KEY_2, "Num2"},
     {KEY_3, "Num3"},            {KEY_4, "Num4"},           {KEY_5, "Num5"},
     {KEY_6, "Num6"},            {KEY_7, "Num7"},           {KEY_8, "Num8"},
@@ -28,7 +30,8 @@ constexpr std::array<std::pair<unsigned, std::string_view>, 60> kEvdevKeys{{
     {KEY_C, "KeyC"},            {KEY_V, "KeyV"},           {KEY_B, "KeyB"},
     {KEY_N, "KeyN"},            {KEY_M, "KeyM"},           {KEY_COMMA, "Comma"},
     {KEY_DOT, "Dot"},           {KEY_SLASH, "Slash"},      {KEY_RIGHTSHIFT, "ShiftRight"},
-    {KEY_FN, "Function"},       {KEY_LEFTALT, "AltLeft"},  {KEY_LEFTMETA, "MetaLeft"},
+    {KEY_FN, "Function"},       {KEY_COMPOSE, "Function"}, {KEY_LEFTALT, "AltLeft"},
+    {KEY_LEFTMETA, "MetaLeft"},
     {KEY_SPACE, "Space"},       {KEY_RIGHTMETA, "MetaRight"}, {KEY_RIGHTALT, "AltRight"},
 }};
 

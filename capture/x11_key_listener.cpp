@@ -1,10 +1,16 @@
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 
 #include "capture/key_listener.h"
+#include "capture/key_repeat.h"
 #include "capture/linux_key_table.h"
 #include "capture/x11_connection.h"
 #include "capture/x11_input.h"
@@ -17,30 +23,62 @@ namespace {
 // X keycodes are the kernel's evdev codes shifted up by 8 (the X protocol reserves 0..7).
 constexpr int kEvdevKeycodeOffset = 8;
 
-void pushKeycode(int keycode, KeySourceContext& context) {
+// Pushes the key's id when the press counts (a repeat of a modifier does not).
+void pushKeycode(int keycode, KeySourceContext& context, bool isRepeat = false) {
   const int code = keycode - kEvdevKeycodeOffset;
   if (code < 0) return;
-  if (auto id = keyIdForEvdevCode(static_cast<unsigned>(code))) context.push(*id);
+  if (auto id = keyIdForEvdevCode(static_cast<unsigned>(code)); id && pressCounts(*id, isRepeat)) context.push(*id);
 }
 
-enum class Wake { Connection, Stop, ConnectionLost };
+enum class Wake { Connection, Stop, ConnectionLost, Timeout };
 
-// Blocks until the X connection has data or the listener is asked to stop.
-Wake waitForInput(Display* display, int stopFd) {
+// Blocks until the X connection has data, the listener is asked to stop or, when given, the
+// deadline has come.
+Wake waitForInput(Display* display, int stopFd,
+                  std::optional<RepeatSchedule::Clock::time_point> deadline = std::nullopt) {
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {stopFd, POLLIN, 0}};
   for (;;) {
-    if (poll(fds, 2, -1) < 0) {
+    int timeout = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - RepeatSchedule::Clock::now());
+      timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+    }
+    const int ready = poll(fds, 2, timeout);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return Wake::Stop;
     }
+    if (ready == 0) return Wake::Timeout;
     if (fds[1].revents != 0) return Wake::Stop;
     if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Wake::ConnectionLost;
     return Wake::Connection;
   }
 }
 
+// The server's autorepeat settings for the core keyboard; the defaults if it will not say.
+RepeatSettings readRepeatSettings(Display* display) {
+  RepeatSettings settings;
+  XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
+  if (!keyboard) return settings;
+  if (XkbGetControls(display, XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask, keyboard) ==
+          Success &&
+      keyboard->ctrls) {
+    const XkbControlsRec& controls = *keyboard->ctrls;
+    settings.enabled = (controls.enabled_ctrls & XkbRepeatKeysMask) != 0;
+    settings.delay = std::chrono::milliseconds(controls.repeat_delay);
+    settings.interval = std::chrono::milliseconds(controls.repeat_interval);
+    for (unsigned keycode = 0; keycode < settings.perKey.size(); ++keycode) {
+      settings.perKey[keycode] = (controls.per_key_repeat[keycode / 8] >> (keycode % 8)) & 1;
+    }
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return settings;
+}
+
 // Raw events reach the root window whatever window has the focus and even during another
-// client's grab. The server's autorepeat happens after them, so a held key shows once.
+// client's grab. The server's autorepeat happens after them, so a held key shows once there;
+// its repeats are made here from the server's autorepeat settings, which are read again
+// whenever they change, so that a held key counts as on the other routes.
 void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
   Display* display = connection.display();
   const auto xiOpcode = xinput22Opcode(display);
@@ -50,8 +88,21 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
   }
   unsigned char maskBits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(maskBits, XI_RawKeyPress);
+  XISetMask(maskBits, XI_RawKeyRelease);
   XIEventMask mask{XIAllMasterDevices, sizeof maskBits, maskBits};
   XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  int xkbEvent = 0;
+  const bool xkb = XkbQueryExtension(display, nullptr, &xkbEvent, nullptr, nullptr, nullptr);
+  RepeatSchedule repeats;
+  if (xkb) {
+    const unsigned long controls = XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask;
+    XkbSelectEventDetails(display, XkbUseCoreKbd, XkbControlsNotify, controls, controls);
+    repeats.setSettings(readRepeatSettings(display));
+  } else {
+    RepeatSettings off;
+    off.enabled = false;
+    repeats.setSettings(off);
+  }
   // The round trip makes sure the selection is in force before anyone is told we listen.
   if (auto refusal = connection.check()) {
     context.failed(connection.lost() ? *refusal : "the X server refused raw key events: " + *refusal);
@@ -63,19 +114,32 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
+      if (xkb && event.type == xkbEvent) {
+        repeats.setSettings(readRepeatSettings(display));
+        continue;
+      }
       XGenericEventCookie& cookie = event.xcookie;
       if (cookie.type != GenericEvent || cookie.extension != *xiOpcode) continue;
       if (!XGetEventData(display, &cookie)) continue;
+      const int keycode = static_cast<const XIRawEvent*>(cookie.data)->detail;
       if (cookie.evtype == XI_RawKeyPress) {
-        pushKeycode(static_cast<const XIRawEvent*>(cookie.data)->detail, context);
+        pushKeycode(keycode, context);
+        repeats.press(static_cast<unsigned>(keycode), RepeatSchedule::Clock::now());
+      } else if (cookie.evtype == XI_RawKeyRelease) {
+        repeats.release(static_cast<unsigned>(keycode));
       }
       XFreeEventData(display, &cookie);
     }
     // Reading met the end of the connection: a server that went away over TCP shows this way.
     if (connection.lost()) break;
     if (auto error = connection.takeError()) context.ignored(*error);
-    const Wake wake = waitForInput(display, context.stopFd());
+    const Wake wake = waitForInput(display, context.stopFd(), repeats.nextDue());
     if (wake == Wake::Stop) return;
+    if (wake == Wake::Timeout) {
+      const auto [keycode, count] = repeats.takeDue(RepeatSchedule::Clock::now());
+      for (int i = 0; i < count; ++i) pushKeycode(static_cast<int>(keycode), context, true);
+      continue;
+    }
     // What the server sent before it hung up is still read, once.
     hungUp = wake == Wake::ConnectionLost;
   }

@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "capture/key_repeat.h"
 #include "capture/linux_key_table.h"
 #include "capture/x11_input.h"
 
@@ -58,10 +59,11 @@ std::string errorText(X11Connection& control, const xcb_generic_error_t& error) 
 // The server's clock is 32 bits of milliseconds and wraps; times are compared by difference.
 bool before(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
 
-void pushKeycode(int keycode, KeySourceContext& context) {
+// Pushes the key's id when the press counts (a repeat of a modifier does not).
+void pushKeycode(int keycode, KeySourceContext& context, bool isRepeat = false) {
   const int code = keycode - kEvdevKeycodeOffset;
   if (code < 0) return;
-  if (auto id = keyIdForEvdevCode(static_cast<unsigned>(code))) context.push(*id);
+  if (auto id = keyIdForEvdevCode(static_cast<unsigned>(code)); id && pressCounts(*id, isRepeat)) context.push(*id);
 }
 
 // Tells the server's repeats from the presses among the recorded ones.
@@ -90,7 +92,7 @@ class Repeats {
       const Recorded& press = pending_.front();
       const bool rawPassed = seenRaw_ && !before(latestRaw_, press.time);
       if (!rawPassed && now - press.arrived < kRecordedPressWait) return;
-      if (isRepeat(press)) pushKeycode(press.keycode, context);
+      if (isRepeat(press)) pushKeycode(press.keycode, context, true);
       pending_.pop_front();
     }
   }

@@ -17,6 +17,7 @@
 #include "host/final_save.h"
 #include "host/host_app.h"
 #include "host/icons.h"
+#include "host/key_labels.h"
 #include "host/quit_signals.h"
 #include "host/setup.h"
 #include "host/single_instance.h"
@@ -108,6 +109,7 @@ int run(const UiFactory& createUi) {
   }
   handle_quit_signals([&app] { app.exitApp(0); });
   instance->listen([&app] { show_window_on_request(app); });
+  const auto keyLabels = start_key_label_watch(bridge);
 
   window.show();
   window.focusWindow();

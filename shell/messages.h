@@ -22,6 +22,9 @@ inline constexpr EventName kKeyPress{"key-press"};  // payload: keyPressPayload
 inline constexpr EventName kToggleStats{"toggle-stats"};  // payload: null
 inline constexpr EventName kToggleHeatmap{"toggle-heatmap"};  // payload: null
 inline constexpr EventName kTogglePerspective{"toggle-perspective"};  // payload: null
+// What each key reads in the user's layout: {"labels": {"KeyA": "Q", ...}}, at start and on
+// every layout change.
+inline constexpr EventName kKeyLabels{"key-labels"};
 
 // The payload of a key press: {"key_code": keyId}, and nothing else.
 nlohmann::json keyPressPayload(std::string_view keyId);

@@ -13,6 +13,16 @@
 
 namespace growdeck {
 
+KeyLabelTexts keyLabelsFromPayload(const nlohmann::json& payload) {
+  KeyLabelTexts labels;
+  const auto found = payload.find("labels");
+  if (found == payload.end() || !found->is_object()) return labels;
+  for (const auto& [id, label] : found->items()) {
+    if (label.is_string()) labels.emplace(id, label.get<std::string>());
+  }
+  return labels;
+}
+
 AppShell::AppShell(Ports ports, QWidget* parent)
     : QWidget(parent), ports_(std::move(ports)), self_(std::make_shared<AppShell*>(this)) {
   setObjectName(QStringLiteral("app-container"));
@@ -33,6 +43,15 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   unlisten_.push_back(ports_.bridge.listen(messages::kToggleHeatmap, [this](const nlohmann::json&) {
     viewMode_ = viewMode_ == ViewMode::Farm ? ViewMode::Heatmap : ViewMode::Farm;
     board_->setViewMode(viewMode_);
+  }));
+  // What the keys read in the user's keyboard layout, from the host, at start and on changes.
+  unlisten_.push_back(ports_.bridge.listen(messages::kKeyLabels, [this](const nlohmann::json& payload) {
+    keyLabels_ = keyLabelsFromPayload(payload);
+    board_->setKeyLabels(keyLabels_);
+    if (statsPanel_) {
+      statsPanel_->setKeyLabels(keyLabels_);
+      statsPanel_->setGameState(model_->gameState());
+    }
   }));
   unlisten_.push_back(ports_.bridge.listen(messages::kTogglePerspective, [this](const nlohmann::json&) {
     flipX_ = !flipX_;
@@ -174,6 +193,7 @@ void AppShell::openStats() {
   statsOpen_ = true;
   // The panel calls onClose from its own event handling: it is hidden there and deleted later.
   statsPanel_ = new StatsPanel(ports_.window, [this] { closeStats(); }, this);
+  statsPanel_->setKeyLabels(keyLabels_);
   statsPanel_->setGameState(model_->gameState());
   statsPanel_->setGeometry(rect());
   showContent();

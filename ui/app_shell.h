@@ -17,6 +17,10 @@
 
 namespace growdeck {
 
+// The labels of a "key-labels" event: {"labels": {"KeyA": "Q", ...}}; anything else is left out.
+KeyLabelTexts keyLabelsFromPayload(const nlohmann::json& payload);
+
+
 class DragBorder;
 class PermissionScreen;
 class ResizeGrip;
@@ -84,6 +88,7 @@ class AppShell : public QWidget {
   double scale_ = 1;
   bool sized_ = false;
   bool statsOpen_ = false;
+  KeyLabelTexts keyLabels_;
   ViewMode viewMode_ = ViewMode::Farm;
   bool flipX_ = false;
   bool borderShown_ = false;

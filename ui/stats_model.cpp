@@ -101,13 +101,17 @@ std::string mostHarvestedName(const CropHighlight& most) {
   return capitaliseWords(std::string(most.crop->id) + " x" + std::to_string(most.count));
 }
 
-std::vector<KeyListEntry> keyList(const GameState& state) {
+std::vector<KeyListEntry> keyList(const GameState& state, const KeyLabelTexts* labels) {
   std::vector<KeyListEntry> list;
   list.reserve(state.totalKeyPresses.size());
   for (const auto& [id, count] : state.totalKeyPresses) {
     if (std::string_view(id).starts_with(kSpacerPrefix)) continue;
     const auto cell = state.cells.find(id);
-    list.push_back({id, cell != state.cells.end() ? cell->second.label : id, count});
+    std::string name = cell != state.cells.end() ? cell->second.label : id;
+    if (labels && cell != state.cells.end()) {
+      if (const auto label = labels->find(id); label != labels->end()) name = label->second;
+    }
+    list.push_back({id, std::move(name), count});
   }
   std::stable_sort(list.begin(), list.end(),
                    [](const KeyListEntry& a, const KeyListEntry& b) { return a.count > b.count; });
@@ -204,6 +208,23 @@ ActivityCalendar activityCalendar(const std::vector<DailyStat>& dailyStats,
     }
   }
   return calendar;
+}
+
+std::vector<MonthLabel> spreadMonthLabels(const std::vector<MonthLabel>& labels, int weeks, int minWeeksApart) {
+  std::vector<MonthLabel> placed;
+  for (const MonthLabel& label : labels) {
+    MonthLabel next = label;
+    if (!placed.empty() && next.week < placed.back().week + minWeeksApart) {
+      next.week = placed.back().week + minWeeksApart;
+      if (next.week >= weeks) {
+        next.week = label.week;
+        // The earlier labels give way, as many as stand too close to this one.
+        while (!placed.empty() && placed.back().week + minWeeksApart > next.week) placed.pop_back();
+      }
+    }
+    placed.push_back(std::move(next));
+  }
+  return placed;
 }
 
 std::string dayTooltip(const CalendarDay& day) {

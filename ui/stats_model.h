@@ -12,6 +12,7 @@
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
 #include "farm/game_state.h"
+#include "view/key_labels.h"
 
 // What the Farm Stats panel shows, worked out from the game record alone. Nothing here paints,
 // and today's date comes in as an argument, so every figure can be checked exactly.
@@ -69,7 +70,9 @@ struct KeyListEntry {
 };
 
 // Counted keys without the spacers, most pressed first; equal counts keep the map's order.
-std::vector<KeyListEntry> keyList(const GameState& state);
+// A key is named by `labels` (the user's keyboard layout) when it has one there, else by its
+// plot's label.
+std::vector<KeyListEntry> keyList(const GameState& state, const KeyLabelTexts* labels = nullptr);
 
 // The count a full bar stands for: the first entry's, or 1 for an empty list.
 std::int64_t topCount(const std::vector<KeyListEntry>& list);
@@ -112,6 +115,12 @@ inline constexpr int kEmptyCalendarDays = 91;
 
 ActivityCalendar activityCalendar(const std::vector<DailyStat>& dailyStats,
                                   std::chrono::year_month_day today);
+
+// The month labels as they can be drawn: a label that would start closer than
+// `minWeeksApart` weeks to the one before moves right until it clears it (the week it lands
+// on still belongs to its month, since months are four weeks or more); when the calendar ends
+// first, the earlier label gives way to the later one, which names the more recent days.
+std::vector<MonthLabel> spreadMonthLabels(const std::vector<MonthLabel>& labels, int weeks, int minWeeksApart);
 
 // "2025-03-07: 1520 keys, 4 harvests"; days to come have no tooltip (empty text).
 std::string dayTooltip(const CalendarDay& day);

@@ -174,8 +174,13 @@ QWidget* StatsPanel::createTotals() {
     auto* stack = new QVBoxLayout(tile);
     stack->setContentsMargins(4, 10, 4, 10);
     stack->setSpacing(4);
-    auto* number = makeLabel(QStringLiteral("0"), uiFont(22, QFont::Bold), numberColour);
+    auto* number = new TabularNumberLabel(QStringLiteral("0"));
+    number->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(css(numberColour)));
+    number->setFont(uiFont(22, QFont::Bold));
     number->setAlignment(Qt::AlignCenter);
+    // The number is drawn to fit the tile; its own width must not widen the grid's columns.
+    number->setMinimumWidth(1);
+    number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     number->setFixedHeight(qRound(22 * 1.1));
     auto* label = makeLabel(caption.toUpper(), uiFont(9, QFont::DemiBold, 0.08), palette::textDim);
     label->setAlignment(Qt::AlignCenter);
@@ -347,7 +352,7 @@ void StatsPanel::setGameState(const GameState& state) {
   }
 
   keysTitle_->setText(QString::fromUtf8("KEYS \u2014 %1").arg(locale.toString(static_cast<qlonglong>(keystrokes))));
-  auto keys = keyList(state);
+  auto keys = keyList(state, &keyLabels_);
   keysEmpty_->setVisible(keys.empty());
   keyList_->setVisible(!keys.empty());
   keyList_->setEntries(std::move(keys));

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "farm/game_state.h"
+#include "view/key_labels.h"
 
 class QLabel;
 class QScrollArea;
@@ -43,6 +44,8 @@ class StatsPanel : public QWidget {
 
   // Rebuilds every figure from `state`, with today's date taken afresh.
   void setGameState(const GameState& state);
+  // Key names from the user's keyboard layout, used from the next setGameState on.
+  void setKeyLabels(KeyLabelTexts labels) { keyLabels_ = std::move(labels); }
 
   // The panel itself, without the backdrop.
   QWidget* panel() const { return panel_; }
@@ -102,6 +105,7 @@ class StatsPanel : public QWidget {
   QLabel* keysEmpty_ = nullptr;
   stats::KeyListView* keyList_ = nullptr;
 
+  KeyLabelTexts keyLabels_;
   bool backdropPressed_ = false;
   QPoint backdropPressPos_;
 };

@@ -24,8 +24,15 @@ constexpr int kMonthLabelLeft = 28, kMonthLabelStep = 13;
 constexpr int kGridHeight = 7 * kSquare + 6 * kSquareGap;
 constexpr int kLegendGap = 6;
 
-constexpr int kKeyRowHeight = 22, kKeyRowGap = 2, kKeyColumn = 44, kKeyItemGap = 8;
-constexpr int kCropTileHeight = 8 + 22 + 2 + 16 + 6;
+constexpr int kKeyRowHeight = 22, kKeyRowGap = 2, kKeyItemGap = 8;
+constexpr int kCountLine = 16;
+constexpr int kCropTileHeight = 8 + 22 + 2 + kCountLine + 6;
+constexpr int kCountMargin = 2;  // between a tile's border and its widest count line
+constexpr int kSmallestPx = 6;
+
+QFont keyNameFont() { return monoFont(11, QFont::DemiBold); }
+QFont keyCountFont() { return monoFont(10); }
+QString sparkle() { return QString::fromUtf8("\u2728"); }
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -69,6 +76,48 @@ QColor levelColor(int level) {
   }
 }
 
+std::vector<qreal> tabularPositions(const QString& text, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  qreal cell = 0;
+  for (char digit = '0'; digit <= '9'; ++digit) cell = std::max(cell, metrics.horizontalAdvance(QChar(digit)));
+  std::vector<qreal> positions;
+  qreal x = 0;
+  for (const QChar c : text) {
+    positions.push_back(x);
+    x += c.isDigit() ? cell : metrics.horizontalAdvance(c);
+  }
+  positions.push_back(x);
+  return positions;
+}
+
+QFont TabularNumberLabel::fittedFont() const {
+  QFont fitted = font();
+  const qreal room = contentsRect().width();
+  while (fitted.pixelSize() > kSmallestPx && tabularPositions(text(), fitted).back() > room) {
+    fitted.setPixelSize(fitted.pixelSize() - 1);
+  }
+  return fitted;
+}
+
+void TabularNumberLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QFont fitted = fittedFont();
+  painter.setFont(fitted);
+  painter.setPen(palette().color(QPalette::WindowText));
+  const QFontMetricsF metrics(fitted);
+  const std::vector<qreal> positions = tabularPositions(text(), fitted);
+  const QRectF box = contentsRect();
+  const qreal left = box.left() + (box.width() - positions.back()) / 2;
+  const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+  for (qsizetype i = 0; i < text().size(); ++i) {
+    const QChar c = text()[i];
+    const qreal cell = positions[static_cast<std::size_t>(i) + 1] - positions[static_cast<std::size_t>(i)];
+    // A digit narrower than its cell sits in the cell's middle.
+    const qreal offset = (cell - metrics.horizontalAdvance(c)) / 2;
+    painter.drawText(QPointF(left + positions[static_cast<std::size_t>(i)] + offset, baseline), QString(c));
+  }
+}
+
 CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMouseTracking(true);
@@ -77,15 +126,25 @@ CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
 void CalendarGrid::setCalendar(ActivityCalendar calendar) {
   calendar_ = std::move(calendar);
   const QFontMetrics labels(monoFont(8));
-  int right = kWeekdayWidth + kWeekdayGap + calendar_.weeks * kStep - kSquareGap;
+  int widest = 0;
   for (const auto& label : calendar_.monthLabels) {
-    right = std::max(right, kMonthLabelLeft + kMonthLabelStep * label.week +
-                                labels.horizontalAdvance(QString::fromStdString(label.text)));
+    widest = std::max(widest, labels.horizontalAdvance(QString::fromStdString(label.text)));
   }
+  // Labels stand a whole number of weeks apart, with a pixel of air between two of them.
+  const int minWeeksApart = std::max(1, (widest + 1 + kMonthLabelStep - 1) / kMonthLabelStep);
+  monthLabels_ = spreadMonthLabels(calendar_.monthLabels, calendar_.weeks, minWeeksApart);
+  int right = kWeekdayWidth + kWeekdayGap + calendar_.weeks * kStep - kSquareGap;
+  for (const auto& label : monthLabels_) right = std::max(right, monthLabelRect(label).right() + 1 - kPadSide);
   const int legend = 2 * labels.horizontalAdvance(QStringLiteral("Less")) + 5 * kSquare + 6 * 4;
   setMinimumSize(std::max(right, legend) + 2 * kPadSide,
                  kPadTop + kGridTop + kGridHeight + kLegendGap + kSquare + kPadBottom);
   update();
+}
+
+QRect CalendarGrid::monthLabelRect(const MonthLabel& label) const {
+  const QFontMetrics metrics(monoFont(8));
+  return QRect(kPadSide + kMonthLabelLeft + kMonthLabelStep * label.week, kPadTop,
+               metrics.horizontalAdvance(QString::fromStdString(label.text)), 10);
 }
 
 QRect CalendarGrid::squareRect(int index) const {
@@ -125,10 +184,10 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
   painter.setPen(palette::textDim);
   const QFontMetrics metrics(labelFont);
 
-  for (const auto& label : calendar_.monthLabels) {
-    const QRect box(kPadSide + kMonthLabelLeft + kMonthLabelStep * label.week, kPadTop,
-                    metrics.horizontalAdvance(QString::fromStdString(label.text)) + 2, 10);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(label.text));
+  for (const auto& label : monthLabels_) {
+    // Drawn from the box's corner without clipping, so a glyph that overhangs its advance shows.
+    painter.drawText(monthLabelRect(label), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromStdString(label.text));
   }
 
   static const char* const kWeekdays[7] = {"Mon", "", "Wed", "", "Fri", "", ""};
@@ -201,17 +260,76 @@ void CollectionBar::paintEvent(QPaintEvent*) {
 }
 
 CropTile::CropTile(const Crop& crop, QWidget* parent) : QWidget(parent), crop_(crop) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // A tile grows with the tallest tile of its row, so that a row stays even.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
 void CropTile::setCounts(std::int64_t harvests, std::int64_t golden) {
   if (harvests == harvests_ && golden == golden_) return;
   harvests_ = harvests;
   golden_ = golden;
+  setToolTip(harvests_ > 0 ? QStringLiteral("%1: %2 harvests, %3 golden")
+                                 .arg(QString::fromStdString(capitaliseWords(crop_.id)))
+                                 .arg(harvests_)
+                                 .arg(golden_)
+                           : QString());
+  updateGeometry();
   update();
 }
 
-QSize CropTile::sizeHint() const { return QSize(50, kCropTileHeight); }
+QSize CropTile::sizeHint() const { return QSize(kMinWidth, heightForWidth(kMinWidth)); }
+
+int CropTile::heightForWidth(int width) const {
+  return kCropTileHeight + (countLayout(width).twoLines ? kCountLine : 0);
+}
+
+CropTile::CountLayout CropTile::countLayout(int width, int height) const {
+  CountLayout layout;
+  const bool golden = golden_ > 0;
+  const int border = golden ? 2 : 1;
+  const int room = std::max(1, width - 2 * (border + kCountMargin));
+  const QString count = countText() + (golden ? QStringLiteral(" ") : QString());
+  const QString goldenCount = goldenText();
+  const auto countWidth = [&](int px) { return QFontMetrics(monoFont(px, QFont::DemiBold)).horizontalAdvance(count); };
+  const auto sparkleWidth = [&](int px) { return QFontMetrics(emojiFont(px)).horizontalAdvance(sparkle()); };
+  const auto goldenWidth = [&](int px) { return QFontMetrics(uiFont(px)).horizontalAdvance(goldenCount); };
+  const auto goldenLine = [&](int px) { return sparkleWidth(px) + goldenWidth(px); };
+
+  layout.twoLines = golden && countWidth(layout.countPx) + 2 + goldenLine(layout.goldenPx) > room &&
+                    height >= kCropTileHeight + kCountLine;
+
+  // A line wider than the tile is drawn a pixel smaller at a time until it fits.
+  if (layout.twoLines) {
+    while (layout.countPx > kSmallestPx && countWidth(layout.countPx) > room) --layout.countPx;
+    while (layout.goldenPx > kSmallestPx && goldenLine(layout.goldenPx) > room) --layout.goldenPx;
+  } else {
+    while (layout.countPx > kSmallestPx &&
+           countWidth(layout.countPx) + (golden ? 2 + goldenLine(layout.goldenPx) : 0) > room) {
+      --layout.countPx;
+      if (golden) layout.goldenPx = std::max(kSmallestPx, layout.goldenPx - 1);
+    }
+  }
+
+  const int firstLine = 8 + 22 + 2;
+  const int cw = countWidth(layout.countPx);
+  const int sw = golden ? sparkleWidth(layout.goldenPx) : 0;
+  const int gw = golden ? goldenWidth(layout.goldenPx) : 0;
+  if (layout.twoLines) {
+    layout.count = QRect((width - cw) / 2, firstLine, cw, kCountLine);
+    const int x = (width - sw - gw) / 2;
+    layout.sparkle = QRect(x, firstLine + kCountLine, sw, kCountLine);
+    layout.golden = QRect(x + sw, firstLine + kCountLine, gw, kCountLine);
+  } else {
+    const int total = cw + (golden ? 2 + sw + gw : 0);
+    const int x = (width - total) / 2;
+    layout.count = QRect(x, firstLine, cw, kCountLine);
+    if (golden) {
+      layout.sparkle = QRect(x + cw + 2, firstLine, sw, kCountLine);
+      layout.golden = QRect(x + cw + 2 + sw, firstLine, gw, kCountLine);
+    }
+  }
+  return layout;
+}
 
 void CropTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -237,47 +355,71 @@ void CropTile::paintEvent(QPaintEvent*) {
     painter.drawText(iconBox, Qt::AlignCenter, QStringLiteral("?"));
   }
 
-  const QFont countFont = monoFont(13, QFont::DemiBold);
-  const QString count = QString::number(harvests_) + (golden ? QStringLiteral(" ") : QString());
-  const QFontMetrics countMetrics(countFont);
-  const int countWidth = countMetrics.horizontalAdvance(count);
-  const QFont sparkleFont = emojiFont(14);
-  const QFont goldenFont = uiFont(14);
-  const QString sparkle = QString::fromUtf8("\u2728");
-  const QString goldenCount = QString::number(golden_);
-  int goldenWidth = 0;
-  if (golden) {
-    goldenWidth = 2 + QFontMetrics(sparkleFont).horizontalAdvance(sparkle) +
-                  QFontMetrics(goldenFont).horizontalAdvance(goldenCount);
-  }
-  int x = (width() - countWidth - goldenWidth) / 2;
-  const QRect countRow(0, 8 + 22 + 2, width(), 16);
-  painter.setFont(countFont);
+  const CountLayout layout = countLayout(width(), height());
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+  painter.setFont(monoFont(layout.countPx, QFont::DemiBold));
   painter.setPen(palette::text);
-  painter.drawText(QRect(x, countRow.y(), countWidth, countRow.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
+  painter.drawText(layout.count, flags, countText());
   if (golden) {
-    x += countWidth + 2;
-    painter.setFont(sparkleFont);
-    const int sparkleWidth = QFontMetrics(sparkleFont).horizontalAdvance(sparkle);
-    painter.drawText(QRect(x, countRow.y(), sparkleWidth, countRow.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     sparkle);
-    x += sparkleWidth;
-    painter.setFont(goldenFont);
+    painter.setFont(emojiFont(layout.goldenPx));
+    painter.drawText(layout.sparkle, flags, sparkle());
+    painter.setFont(uiFont(layout.goldenPx));
     painter.setPen(palette::gold);
-    painter.drawText(QRect(x, countRow.y(), width() - x, countRow.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     goldenCount);
+    painter.drawText(layout.golden, flags, goldenText());
   }
 }
 
 KeyListView::KeyListView(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setMouseTracking(true);
 }
 
 void KeyListView::setEntries(std::vector<KeyListEntry> entries) {
   entries_ = std::move(entries);
+  const QFontMetrics names(keyNameFont()), counts(keyCountFont());
+  int widestName = 0, widestCount = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    widestName = std::max(widestName, names.horizontalAdvance(QString::fromStdString(entries_[i].name)));
+    widestCount = std::max(widestCount, counts.horizontalAdvance(shownCount(i)));
+  }
+  nameColumn_ = std::clamp(widestName, kMinColumn, kMaxNameColumn);
+  countColumn_ = std::max(kMinColumn, widestCount);
   updateGeometry();
   setFixedHeight(sizeHint().height());
   update();
+}
+
+QString KeyListView::shownName(std::size_t row) const {
+  return QFontMetrics(keyNameFont())
+      .elidedText(QString::fromStdString(entries_.at(row).name), Qt::ElideRight, nameColumn_);
+}
+
+QString KeyListView::shownCount(std::size_t row) const {
+  return QLocale().toString(static_cast<qlonglong>(entries_.at(row).count));
+}
+
+QString KeyListView::tooltipAt(QPoint pos) const {
+  if (pos.y() < 0 || !rect().contains(pos)) return {};
+  const auto row = static_cast<std::size_t>(pos.y() / (kKeyRowHeight + kKeyRowGap));
+  if (row >= entries_.size() || pos.y() - static_cast<int>(row) * (kKeyRowHeight + kKeyRowGap) >= kKeyRowHeight) {
+    return {};
+  }
+  return QString::fromStdString(entries_[row].name) + QStringLiteral(": ") + shownCount(row);
+}
+
+bool KeyListView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = tooltipAt(help->pos());
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 QSize KeyListView::sizeHint() const {
@@ -288,22 +430,18 @@ QSize KeyListView::sizeHint() const {
 void KeyListView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QFont nameFont = monoFont(11, QFont::DemiBold);
-  const QFont countFont = monoFont(10);
   const std::int64_t top = topCount(entries_);
-  const QLocale locale;
-  const int barLeft = kKeyColumn + kKeyItemGap;
-  const int barWidth = std::max(0, width() - 2 * (kKeyColumn + kKeyItemGap));
-  const double block = (barWidth - (kKeyBarBlocks - 1)) / static_cast<double>(kKeyBarBlocks);
+  const int barLeft = nameColumn_ + kKeyItemGap;
+  const int barWidth = std::max(0, width() - nameColumn_ - countColumn_ - 2 * kKeyItemGap);
+  const double block = std::max(0.0, (barWidth - (kKeyBarBlocks - 1)) / static_cast<double>(kKeyBarBlocks));
 
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const int y = static_cast<int>(i) * (kKeyRowHeight + kKeyRowGap);
     if (y > event->rect().bottom() || y + kKeyRowHeight < event->rect().top()) continue;
     const KeyListEntry& entry = entries_[i];
-    painter.setFont(nameFont);
+    painter.setFont(keyNameFont());
     painter.setPen(palette::text);
-    painter.drawText(QRect(0, y, kKeyColumn, kKeyRowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     QString::fromStdString(entry.name));
+    painter.drawText(QRect(0, y, nameColumn_, kKeyRowHeight), Qt::AlignRight | Qt::AlignVCenter, shownName(i));
 
     const int filled = filledBlocks(entry.count, top);
     const QColor lit = keyBarColor(entry.count, top);
@@ -312,10 +450,10 @@ void KeyListView::paintEvent(QPaintEvent* event) {
                   b < filled ? lit : palette::empty);
     }
 
-    painter.setFont(countFont);
+    painter.setFont(keyCountFont());
     painter.setPen(palette::textDim);
-    painter.drawText(QRect(width() - kKeyColumn, y, kKeyColumn, kKeyRowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     locale.toString(static_cast<qlonglong>(entry.count)));
+    painter.drawText(QRect(width() - countColumn_, y, countColumn_, kKeyRowHeight),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, shownCount(i));
   }
 }
 

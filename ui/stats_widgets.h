@@ -1,7 +1,10 @@
 #pragma once
 
+#include <limits>
+
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +32,25 @@ QFont emojiFont(int px);
 
 QColor levelColor(int level);
 
+// Where each character of `text` goes with tabular digits: every digit in a cell as wide as
+// the font's widest digit, whatever the font's own digit widths; other characters take their
+// own advance. Returns the left edge of each character's cell and, last, the total width.
+std::vector<qreal> tabularPositions(const QString& text, const QFont& font);
+
+// A number label (the totals) drawn with tabular digits, centred, and drawn smaller when the
+// whole number would not fit its width, so that no digit is ever cut.
+class TabularNumberLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+  // The font the number is drawn in at the label's current width.
+  QFont fittedFont() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
 // The day squares with weekday names and month labels, plus the Less/More legend.
 class CalendarGrid : public QWidget {
   Q_OBJECT
@@ -40,6 +62,9 @@ class CalendarGrid : public QWidget {
   // The day under a point of the widget, or nullptr.
   const CalendarDay* dayAt(QPoint pos) const;
   QRect squareRect(int index) const;
+  // The month labels as drawn, spread so that none overlaps the one before, and their boxes.
+  const std::vector<MonthLabel>& shownMonthLabels() const { return monthLabels_; }
+  QRect monthLabelRect(const MonthLabel& label) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -47,6 +72,7 @@ class CalendarGrid : public QWidget {
 
  private:
   ActivityCalendar calendar_;
+  std::vector<MonthLabel> monthLabels_;
 };
 
 // One segment per catalogue crop, rarest first, lit in its rarity's colour once found.
@@ -65,6 +91,9 @@ class CollectionBar : public QWidget {
 };
 
 // One crop: its emoji and harvest count when found, "?" otherwise; golden crops framed in gold.
+// The count and the golden count share a line when both fit the tile's width; otherwise the
+// golden count takes a line of its own (the tile asks for the height), and a line wider than
+// the tile is drawn smaller, never cut. The exact figures are in the tooltip.
 class CropTile : public QWidget {
   Q_OBJECT
 
@@ -73,6 +102,22 @@ class CropTile : public QWidget {
   void setCounts(std::int64_t harvests, std::int64_t golden);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+  static constexpr int kMinWidth = 50;
+
+  // Where the count texts go in a tile `width` wide; widths are what the texts take.
+  struct CountLayout {
+    bool twoLines = false;
+    int countPx = 13;   // pixel size of the harvest count
+    int goldenPx = 14;  // pixel size of the sparkle and the golden count
+    QRect count, sparkle, golden;
+  };
+  // Two lines only when one does not fit and `height` has room for them.
+  CountLayout countLayout(int width, int height = std::numeric_limits<int>::max()) const;
+  QString countText() const { return QString::number(harvests_); }
+  QString goldenText() const { return QString::number(golden_); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -83,7 +128,9 @@ class CropTile : public QWidget {
   std::int64_t golden_ = 0;
 };
 
-// A row per counted key: name, 20-block bar, count.
+// A row per counted key: name, 20-block bar, count. The name and count columns are as wide
+// as their widest text (at least 44 px); a name too long for the row's share is elided and
+// shown whole in the row's tooltip, a count is never shortened.
 class KeyListView : public QWidget {
   Q_OBJECT
 
@@ -93,11 +140,25 @@ class KeyListView : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
+  int nameColumnWidth() const { return nameColumn_; }
+  int countColumnWidth() const { return countColumn_; }
+  // The texts of one row as drawn.
+  QString shownName(std::size_t row) const;
+  QString shownCount(std::size_t row) const;
+  // "Space: 1,234,567" for the row under a point, or nothing.
+  QString tooltipAt(QPoint pos) const;
+
+  static constexpr int kMinColumn = 44;
+  static constexpr int kMaxNameColumn = 120;
+
  protected:
   void paintEvent(QPaintEvent*) override;
+  bool event(QEvent* event) override;
 
  private:
   std::vector<KeyListEntry> entries_;
+  int nameColumn_ = kMinColumn;
+  int countColumn_ = kMinColumn;
 };
 
 }  // namespace growdeck::stats

@@ -92,6 +92,14 @@ void BoardWidget::setViewMode(ViewMode mode) {
   repaintAll();
 }
 
+void BoardWidget::setKeyLabels(KeyLabelTexts labels) {
+  if (labels == labels_) return;
+  labels_ = std::move(labels);
+  frame_.setKeyLabels(&labels_);
+  damage_.setKeyLabels(&labels_);
+  repaintAll();
+}
+
 void BoardWidget::setFlipX(bool flipped) {
   if (frame_.setFlipX(flipped)) repaintAll();
 }
@@ -128,8 +136,8 @@ QTransform BoardWidget::boardToWidget() const {
 }
 
 void BoardWidget::onFrameTimer() {
-  // The farm view runs every display frame while shown; the heatmap only when asked.
-  if (!isVisible() || (frame_.viewMode() == ViewMode::Heatmap && !framePending_)) {
+  // Both views run every display frame while shown, for the characters.
+  if (!isVisible()) {
     frameTimer_.stop();
     return;
   }
@@ -150,20 +158,27 @@ void BoardWidget::displayFrame() {
 }
 
 void BoardWidget::frameStep() {
-  if (frame_.viewMode() == ViewMode::Heatmap) {
-    if (!framePending_) return;
-    damage_.invalidate();
-    askRepaint(rect());
-    return;
-  }
   // The characters step before the repaint is asked for, so that it knows where they went.
   const FrameContext context = frame_.frameContext();
   characters_.framePass(context);
+  std::vector<QRectF> previousSquares = std::move(spriteSquares_);
   spriteSquares_.clear();
   for (const Sprite* sprite : characters_.layer().paintOrder()) {
     const SpritePlacement& p = sprite->placement;
     // Smooth scaling reaches a pixel past the square.
     spriteSquares_.emplace_back(p.centre.x() - p.size / 2 - 1, p.centre.y() - p.size / 2 - 1, p.size + 2, p.size + 2);
+  }
+  if (frame_.viewMode() == ViewMode::Heatmap) {
+    // The heatmap under them changes only with a new record or a flip, which repaint it whole;
+    // otherwise only where the characters were and are.
+    if (framePending_) {
+      damage_.invalidate();
+      askRepaint(rect());
+      return;
+    }
+    previousSquares.insert(previousSquares.end(), spriteSquares_.begin(), spriteSquares_.end());
+    askRepaint(toWidgetRegion(previousSquares));
+    return;
   }
   const FrameDamage::Damage& damage = damage_.next(
       {gameState_, animations_, context.now, context.flipFactor, context.originX, context.originY, spriteSquares_});

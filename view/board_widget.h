@@ -23,7 +23,8 @@ namespace growdeck {
 //
 // In the farm view a frame runs at every display frame: it moves the characters and repaints
 // only what can differ from the frame before (FrameDamage), nothing at all while nothing moves.
-// The heatmap view repaints, whole, only when something changes or a flip runs.
+// The heatmap view runs the same frames for the characters, repainting where they walk, and
+// repaints whole when something changes or a flip runs.
 class BoardWidget : public QWidget {
  public:
   struct Callbacks {
@@ -45,6 +46,10 @@ class BoardWidget : public QWidget {
   // A new record arrived: draw it.
   void gameStateChanged();
   void setViewMode(ViewMode mode);
+  // The texts on the plots from the user's keyboard layout; an empty map brings back the board
+  // layout's own labels.
+  void setKeyLabels(KeyLabelTexts labels);
+  const KeyLabelTexts& keyLabels() const { return labels_; }
   void setFlipX(bool flipped);
 
   // Where the 672 x 378 surface is shown, in the parent's coordinates; may be fractional.
@@ -60,8 +65,9 @@ class BoardWidget : public QWidget {
   // Asks for a frame at the next display frame; several requests before it make one frame.
   void scheduleFrame();
 
-  // One display frame, as the frame loop runs it: in the farm view, the characters' step and a
-  // repaint of what changed; in the heatmap view, a whole repaint if one was asked for.
+  // One display frame, as the frame loop runs it: the characters' step and a repaint of what
+  // changed; in the heatmap view that is where the characters were and are, or everything
+  // when a repaint was asked for.
   void displayFrame();
   // What the latest display frame asked to repaint, with what was asked for since the one
   // before (new game records, view, perspective), in the board widget's coordinates.
@@ -88,6 +94,7 @@ class BoardWidget : public QWidget {
   FarmFrame frame_;
   const GameState* gameState_ = nullptr;
   Animations* animations_ = nullptr;
+  KeyLabelTexts labels_;
   BoardCharacters characters_;
   Callbacks callbacks_;
   BoardPointer pointer_;

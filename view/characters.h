@@ -86,9 +86,9 @@ QPointF characterCentre(const Character& character, double originX, double origi
                         double tileW = 64, double tileH = 32);
 int stackingKey(const Character& character);
 
-// Up to three characters strolling over the board. The farm frame calls spawnCheck,
-// updateCharacters and placeCharacters, in that order, once per farm-view frame; nothing
-// advances in between, so while the heatmap is shown they stand still.
+// Up to three characters strolling over the board. The frame calls spawnCheck,
+// updateCharacters and placeCharacters, in that order, once per display frame, in the farm
+// view and the heatmap alike; nothing advances in between.
 class Characters {
  public:
   // The layer, when given, must outlive this object; without one nothing is placed.
@@ -124,10 +124,9 @@ class Characters {
 UniformRandom systemUniformRandom();
 
 // Everything the board keeps for its characters: the rules, the sprite layer they place
-// into and the decoded animations. Each farm-view display frame hands it the frame's context
-// before the board is repainted, so that the repaint knows where the sprites went; the board
-// paints the sprites after every frame, in either view, so they stay visible (and keep their
-// place) while the heatmap is shown.
+// into and the decoded animations. Each display frame, in either view, hands it the frame's
+// context before the board is repainted, so that the repaint knows where the sprites went; the
+// board paints the sprites over the frame.
 class BoardCharacters {
  public:
   // Animations load in the background; until one is ready its sprite is simply not drawn.

@@ -132,7 +132,10 @@ std::string countdownText(Stage stage, Millis until, Millis now) {
   return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
 }
 
-FarmFrame::FarmFrame(Clocks clocks) : clocks_(std::move(clocks)) { framePrisms_.reserve(kBoardSlots); }
+FarmFrame::FarmFrame(Clocks clocks) : clocks_(std::move(clocks)) {
+  framePrisms_.reserve(kBoardSlots);
+  countdowns_.reserve(kBoardSlots);
+}
 
 bool FarmFrame::setFlipX(bool flipped) {
   const double target = flipped ? -1 : 1;
@@ -156,7 +159,16 @@ FrameContext FarmFrame::contextAt(Millis now, double progress) const {
   context.originX = kOriginXUnflipped * (1 - w) + kOriginXFlipped * w;
   context.originY = kOriginY;
   context.now = now;
+  context.labels = labels_;
   return context;
+}
+
+void FarmFrame::setKeyLabels(const KeyLabelTexts* labels) {
+  labels_ = labels;
+  // The kept bitmaps hold the old texts.
+  restingBoxes_ = PlotRestCache();
+  restingLabels_ = PlotRestCache();
+  pulsingBoxes_ = PlotRestCache();
 }
 
 FrameContext FarmFrame::frameContext() const {
@@ -186,11 +198,17 @@ bool FarmFrame::drawFrame(QPainter& painter) {
 
   if (viewMode_ == ViewMode::Heatmap) {
     drawHeatmap(context);
+    // The characters go on strolling over the heatmap.
+    if (charactersPass_) charactersPass_(context);
     painter.restore();
     return progress < 1;
   }
 
+  countdowns_.clear();
   forEachSlot([&](const KeySlot& slot, int row, double col) { drawPlot(context, slot, row, col); });
+  for (const PendingCountdown& countdown : countdowns_) {
+    drawCountdown(painter, *countdown.cell, countdown.stage, countdown.centroid, now);
+  }
   if (charactersPass_) charactersPass_(context);
   painter.restore();
   return true;
@@ -206,6 +224,7 @@ void FarmFrame::drawHeatmap(const FrameContext& context) { drawHeatmapPass(conte
 void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col) {
   QPainter& painter = *context.painter;
   const std::string key(slot.keyCode);
+  const std::string_view label = shownLabel(context.labels, slot);
   const Cell* cell = nullptr;
   if (gameState_) {
     const auto it = gameState_->cells.find(key);
@@ -253,7 +272,7 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
 
   // Its prism and its registry entries are kept up above, whether or not it is drawn.
   const PlotLook shown = plotLook(cell);
-  if (!inClip(plotPaintReach(prism, slot.label, context.flipFactor, shown,
+  if (!inClip(plotPaintReach(prism, label, context.flipFactor, shown,
                              {hitAge < kHitPulseMs, harvestAge < kHarvestBurstMs, burstGolden, removalAge < kPestRemovalMs},
                              now)))
     return;
@@ -275,10 +294,10 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   const auto drawLabel = [&](QPainter& on) {
     FrameContext onContext = context;
     onContext.painter = &on;
-    drawKeyLabel(onContext, slot.label, cell, stage, colour, c);
+    drawKeyLabel(onContext, label, cell, stage, colour, c, labelRoom(slot.width));
   };
   const auto labelLookNow = [&] { return labelLook(cell, stage, colour, c, context.flipFactor); };
-  const auto labelBoundsNow = [&] { return labelBounds(slot.label, c, context.flipFactor); };
+  const auto labelBoundsNow = [&] { return labelBounds(label, c, context.flipFactor); };
   const QTransform restingWorld = painter.worldTransform();
   std::optional<DeviceScale> pulse;
   std::optional<FaceBitmaps::ScaledScope> pulsedVeils;
@@ -300,7 +319,7 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
         [&](QPainter& bitmap) {
           drawPrism(bitmap, prism, colour);
           if (stillIcon) drawStageIcon(bitmap, stage, cell, c, now);
-          if (labelWithBox && !slot.label.empty()) drawLabel(bitmap);
+          if (labelWithBox && !label.empty()) drawLabel(bitmap);
         });
   } else {
     drawPrism(painter, prism, colour);
@@ -310,9 +329,9 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   if (stage == Stage::Fruit && cell && cell->isGolden) drawGoldenFruit(context, prism, *cell, c);
   if (pestShown) drawPest(painter, c, now);
   // Shaping its text costs more than the rest of a resting plot: left out where it is not seen.
-  if (countdownShown && (pulsing || inClip(countdownReach(prism, plotCountdown(shown, now)))))
-    drawCountdown(painter, *cell, stage, c, now);
-  if (!slot.label.empty()) {
+  if (countdownShown && inClip(countdownReach(prism, plotCountdown(shown, now))))
+    countdowns_.push_back({cell, stage, c});
+  if (!label.empty()) {
     if (pulse) {
       // The label's resting bitmap, grown with the box.
       painter.save();
@@ -320,7 +339,7 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
       restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel, &*pulse);
       painter.restore();
     } else if (!atRest) {
-      drawKeyLabel(context, slot.label, cell, stage, colour, c);
+      drawKeyLabel(context, label, cell, stage, colour, c, labelRoom(slot.width));
     } else if (!labelWithBox) {
       restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel);
     }
@@ -374,17 +393,21 @@ void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, 
   QColor colour(255, 255, 255);
   if (!overworked) colour.setAlphaF(0.6f);
   painter.setPen(colour);
-  drawCentredText(painter, QPointF(c.x(), c.y() + 10), QString::fromStdString(countdownText(stage, *until, now)));
+  drawCentredText(painter, countdownAnchor(c), QString::fromStdString(countdownText(stage, *until, now)));
 }
 
 void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c) {
+                  const QColor& colour, QPointF c, double maxWidth) {
   QPainter& painter = *context.painter;
   const QString text = toQString(label);
   const QPointF anchor(c.x(), c.y() + 6);
+  QFont font = sansFont(11, true);
+  while (maxWidth > 0 && font.pixelSize() > 7 && QFontMetricsF(font).horizontalAdvance(text) > maxWidth) {
+    font = sansFont(font.pixelSize() - 1, true);
+  }
   painter.save();
   topFaceTextTransform(painter, anchor, context.flipFactor);
-  painter.setFont(sansFont(11, true));
+  painter.setFont(font);
   painter.setPen(scaleQColor(colour, 0.65));
   drawCentredText(painter, QPointF(0, 0), text);
   painter.restore();
@@ -396,7 +419,7 @@ void drawKeyLabel(const FrameContext& context, std::string_view label, const Cel
   painter.save();
   topFaceTextTransform(painter, anchor, context.flipFactor);
   painter.setClipRect(QRectF(-30, 7 - 14 * fraction, 60, 14 * fraction), Qt::IntersectClip);
-  painter.setFont(sansFont(11, true));
+  painter.setFont(font);
   painter.setPen(scaleQColor(colour, 1.3));
   drawCentredText(painter, QPointF(0, 0), text);
   painter.restore();

@@ -17,6 +17,7 @@
 #include "farm/stage.h"
 #include "view/frame_context.h"
 #include "view/iso_geometry.h"
+#include "view/key_labels.h"
 #include "view/plot_rest_cache.h"
 
 class QPainter;
@@ -44,6 +45,10 @@ double easeInOutCubic(double t);
 
 // "20s" for an overworked plot, "3:00" for a fallow one; seconds are rounded up, never below 0.
 std::string countdownText(Stage stage, Millis until, Millis now);
+
+// Where a plot's countdown is centred: above its icon, clear of the key label on the face, and
+// drawn after every plot so that no taller plot in front hides it.
+inline QPointF countdownAnchor(QPointF topCentroid) { return {topCentroid.x(), topCentroid.y() - 19}; }
 
 inline constexpr double kFlipDurationMs = 400;
 
@@ -97,6 +102,10 @@ class FarmFrame {
   // characters' spawn check, update and placement belong here.
   void setCharactersPass(std::function<void(const FrameContext&)> pass) { charactersPass_ = std::move(pass); }
 
+  // The texts on the plots from the user's keyboard layout; must outlive the frame. Without
+  // them (nullptr) the plots show the board layout's labels.
+  void setKeyLabels(const KeyLabelTexts* labels);
+
   // Boxes and labels of plots at rest are copied from bitmaps (PlotRestCache); off, every frame
   // draws them afresh. The picture is the same either way; the switch is for comparing the two.
   void setRestCacheEnabled(bool enabled) { restCacheEnabled_ = enabled; }
@@ -112,12 +121,19 @@ class FarmFrame {
   Clocks clocks_;
   const GameState* gameState_ = nullptr;
   Animations* animations_ = nullptr;
+  const KeyLabelTexts* labels_ = nullptr;
   ViewMode viewMode_ = ViewMode::Farm;
   FlipAnimation flip_;
   double flipFactor_ = 1;
   FramePrisms framePrisms_;
   std::optional<QRegion> clip_;  // the painter's clip in board pixels, while a frame is drawn
   std::function<void(const FrameContext&)> charactersPass_;
+  struct PendingCountdown {
+    const Cell* cell;
+    Stage stage;
+    QPointF centroid;
+  };
+  std::vector<PendingCountdown> countdowns_;  // of the frame being drawn, drawn after the plots
   bool restCacheEnabled_ = true;
   PlotRestCache restingBoxes_;
   PlotRestCache restingLabels_;
@@ -128,7 +144,12 @@ class FarmFrame {
 void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now);
 void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& colour);
 void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now);
+// A label wider than `maxWidth` (0: no limit) is drawn in a smaller font, so that a long
+// name from the keyboard layout ("AltGr", "Menu") stays on its plot.
 void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c);
+                  const QColor& colour, QPointF c, double maxWidth = 0);
+
+// How wide a label may be on a plot `width` key units wide.
+inline double labelRoom(double width) { return 28 * width; }
 
 }  // namespace growdeck

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "farm/time.h"
+#include "view/key_labels.h"
 
 class QPainter;
 
@@ -20,6 +21,7 @@ struct FrameContext {
   double txNx = 32;
   double txNy = 16;
   double txLen = std::sqrt(32.0 * 32.0 + 16.0 * 16.0);
+  const KeyLabelTexts* labels = nullptr;  // the keyboard layout's, when handed in
 };
 
 }  // namespace growdeck

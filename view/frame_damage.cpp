@@ -196,7 +196,7 @@ QRectF countdownReach(const Prism& prism, const std::string& text) {
   if (text.empty()) return {};
   const TextSize character = countdownCharacter();
   const QPointF c = centroid(prism.top);
-  return around(QPointF(c.x(), c.y() + 10), static_cast<double>(text.size()) * character.advance / 2 + 2 + kEdge,
+  return around(countdownAnchor(c), static_cast<double>(text.size()) * character.advance / 2 + 2 + kEdge,
                 character.height / 2 + 2 + kEdge);
 }
 
@@ -232,6 +232,12 @@ FrameDamage::FrameDamage() {
   });
   effects_.resize(slots_.size());
   damage_.rects.reserve(4 * slots_.size());
+}
+
+void FrameDamage::setKeyLabels(const KeyLabelTexts* labels) {
+  std::size_t i = 0;
+  forEachSlot([&](const KeySlot& slot, int, double) { slots_[i++].label = shownLabel(labels, slot); });
+  invalidate();
 }
 
 void FrameDamage::readEffects(const Animations* animations, Millis now) {

@@ -14,6 +14,7 @@
 #include "farm/stage.h"
 #include "farm/time.h"
 #include "view/iso_geometry.h"
+#include "view/key_labels.h"
 
 namespace growdeck {
 
@@ -91,6 +92,9 @@ class FrameDamage {
 
   // The answer stays valid until the next call.
   const Damage& next(const Frame& frame);
+
+  // The texts the plots show, as handed to the frame; they must outlive this. Repaints all.
+  void setKeyLabels(const KeyLabelTexts* labels);
 
  private:
   struct Slot {

@@ -48,14 +48,15 @@ class EvdevKeyListenerTest : public ::testing::Test {
   EmittedKeys keys_;
 };
 
-TEST_F(EvdevKeyListenerTest, CountsPressesAndRepeatsInOrder) {
+TEST_F(EvdevKeyListenerTest, CountsPressesAndRepeatsInOrderAndAHeldModifierOnce) {
   auto listener = startListening();
   const int keyboard = typeOn(input_ / "event0");
   ASSERT_GE(keyboard, 0);
 
   ASSERT_TRUE(writeAll(keyboard, bytesOf({keyEvent(KEY_A, 1), keyEvent(KEY_A, 2), keyEvent(KEY_A, 2),
                                           keyEvent(KEY_A, 0), keyEvent(KEY_RIGHTCTRL, 1),
-                                          keyEvent(KEY_LEFTSHIFT, 1), keyEvent(KEY_LEFTSHIFT, 0)})));
+                                          keyEvent(KEY_LEFTSHIFT, 1), keyEvent(KEY_LEFTSHIFT, 2),
+                                          keyEvent(KEY_LEFTSHIFT, 2), keyEvent(KEY_LEFTSHIFT, 0)})));
   ASSERT_TRUE(keys_.waitFor(4));
   listener.reset();
   close(keyboard);

@@ -40,7 +40,7 @@ class EvdevStreamOnPipe : public ::testing::Test {
   Ids ids_;
 };
 
-TEST_F(EvdevStreamOnPipe, PressesAndRepeatsCountReleasesAndOthersDoNot) {
+TEST_F(EvdevStreamOnPipe, PressesAndRepeatsOfOrdinaryKeysCountModifierRepeatsReleasesAndOthersDoNot) {
   ASSERT_TRUE(writeAll(fds_[1], bytesOf({
                                     keyEvent(KEY_A, 1),
                                     otherEvent(EV_SYN, SYN_REPORT, 0),
@@ -48,6 +48,10 @@ TEST_F(EvdevStreamOnPipe, PressesAndRepeatsCountReleasesAndOthersDoNot) {
                                     keyEvent(KEY_A, 2),
                                     keyEvent(KEY_A, 0),
                                     keyEvent(KEY_LEFTSHIFT, 1),
+                                    keyEvent(KEY_LEFTSHIFT, 2),    // a held modifier counts once
+                                    keyEvent(KEY_LEFTSHIFT, 2),
+                                    keyEvent(KEY_LEFTMETA, 1),
+                                    keyEvent(KEY_LEFTMETA, 2),
                                     keyEvent(KEY_RIGHTCTRL, 1),    // no plot
                                     keyEvent(KEY_CAPSLOCK, 1),     // no plot
                                     keyEvent(KEY_F1, 2),           // no plot
@@ -60,7 +64,7 @@ TEST_F(EvdevStreamOnPipe, PressesAndRepeatsCountReleasesAndOthersDoNot) {
                                     keyEvent(KEY_SPACE, 1),
                                 })));
   EXPECT_EQ(drain(), Status::Open);
-  EXPECT_EQ(ids_, (Ids{"KeyA", "KeyA", "KeyA", "ShiftLeft", "Space"}));
+  EXPECT_EQ(ids_, (Ids{"KeyA", "KeyA", "KeyA", "ShiftLeft", "MetaLeft", "Space"}));
 }
 
 TEST_F(EvdevStreamOnPipe, RecordSplitAcrossReadsIsKeptUntilWhole) {

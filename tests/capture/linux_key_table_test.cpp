@@ -15,6 +15,8 @@ TEST(LinuxKeyTable, ProducesExactlyTheSixtyBoardKeys) {
   std::set<std::string_view> produced;
   for (unsigned code = 0; code < 0x10000; ++code) {
     if (auto id = keyIdForEvdevCode(code)) {
+      // Fn and the Menu key both feed the Function plot; every other key is one plot's.
+      if (code == KEY_COMPOSE) continue;
       EXPECT_TRUE(produced.insert(*id).second) << *id;
     }
   }
@@ -32,7 +34,8 @@ TEST(LinuxKeyTable, KnownKeysAndKeysWithoutPlots) {
   };
   const Case cases[] = {
       {KEY_A, "KeyA"},          {KEY_LEFTMETA, "MetaLeft"}, {KEY_BACKSPACE, "Delete"},
-      {KEY_GRAVE, "BackQuote"}, {KEY_FN, "Function"},       {KEY_RIGHTCTRL, nullptr},
+      {KEY_GRAVE, "BackQuote"}, {KEY_FN, "Function"},       {KEY_COMPOSE, "Function"},
+      {KEY_RIGHTCTRL, nullptr},
       {KEY_CAPSLOCK, nullptr},  {KEY_F1, nullptr},          {KEY_UP, nullptr},
       {KEY_KP1, nullptr},       {KEY_102ND, nullptr},       {0, nullptr},
   };

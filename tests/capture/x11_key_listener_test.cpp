@@ -117,23 +117,29 @@ void holdKey(const char* key) {
   ASSERT_EQ(testing::run({"sh", "-c", script}), 0);
 }
 
-TEST_P(X11KeyListenerTest, HeldKeyCountsTheRepeatsOnlyThroughRecord) {
+// One rule on both routes: a held letter counts its repeats, a held modifier counts once,
+// even where the server is told to repeat it (xset r on Shift's keycode 50).
+TEST_P(X11KeyListenerTest, HeldLetterCountsItsRepeatsAndAHeldModifierOnce) {
+  ASSERT_EQ(testing::run({"xset", "r", "on"}), 0);
+  ASSERT_EQ(testing::run({"xset", "r", "50"}), 0);
   EmittedKeys keys;
   auto listener = startListening(keys);
 
   holdKey("a");
+  holdKey("shift");
   press({"Escape"});
-  ASSERT_TRUE(keys.waitFor(2));
+  ASSERT_TRUE(keys.waitFor(3));
   listener.reset();
+  ASSERT_EQ(testing::run({"xset", "-r", "50"}), 0);
   auto ids = keys.ids();
   ASSERT_EQ(ids.back(), "Escape");
   ids.pop_back();
-  EXPECT_EQ(ids, Ids(ids.size(), "KeyA"));
-  if (GetParam() == X11KeyRoute::Record) {
-    EXPECT_GE(ids.size(), 2U);
-  } else {
-    EXPECT_EQ(ids.size(), 1U);
-  }
+  ASSERT_EQ(ids.back(), "ShiftLeft");
+  ids.pop_back();
+  EXPECT_EQ(ids, Ids(ids.size(), "KeyA")) << "Shift once, after the a's";
+  // 1.5 s held: the server's default delay of 660 ms and 25 repeats a second give about 20.
+  EXPECT_GE(ids.size(), 5U);
+  EXPECT_LE(ids.size(), 40U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerTest,

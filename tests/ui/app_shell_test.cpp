@@ -324,6 +324,36 @@ TEST_F(AppShellTest, TogglesFlipTheirStateInEveryPermissionState) {
   EXPECT_FALSE(shell->statsOpen());
 }
 
+TEST_F(AppShellTest, KeyLabelsFromTheHostReachTheBoard) {
+  replies = {Reply::Granted};
+  makeShell();
+  EXPECT_TRUE(shell->board()->keyLabels().empty()) << "the board layout's own labels until the host says";
+  bridge.emit(messages::kKeyLabels, {{"labels", {{"KeyA", "Q"}, {"MetaLeft", "Super"}}}});
+  settle();
+  EXPECT_EQ(shell->board()->keyLabels(), (KeyLabelTexts{{"KeyA", "Q"}, {"MetaLeft", "Super"}}));
+  // A later layout replaces the texts whole.
+  bridge.emit(messages::kKeyLabels, {{"labels", {{"KeyY", "Z"}}}});
+  settle();
+  EXPECT_EQ(shell->board()->keyLabels(), (KeyLabelTexts{{"KeyY", "Z"}}));
+}
+
+TEST(KeyLabelsPayload, KeepsTextLabelsAndNothingElse) {
+  struct Case {
+    const char* payload;
+    KeyLabelTexts labels;
+  };
+  for (const Case& c : {
+           Case{R"({"labels": {"KeyA": "Q", "Function": "Menu"}})", {{"KeyA", "Q"}, {"Function", "Menu"}}},
+           Case{R"({"labels": {"KeyA": 7, "KeyB": "B", "KeyC": null}})", {{"KeyB", "B"}}},
+           Case{R"({"labels": ["KeyA"]})", {}},
+           Case{R"({"other": {}})", {}},
+           Case{R"(null)", {}},
+       }) {
+    SCOPED_TRACE(c.payload);
+    EXPECT_EQ(keyLabelsFromPayload(nlohmann::json::parse(c.payload)), c.labels);
+  }
+}
+
 TEST_F(AppShellTest, StackingOrderBoardGripPanelBorder) {
   replies = {Reply::Granted};
   makeShell();

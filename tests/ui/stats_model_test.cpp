@@ -242,6 +242,43 @@ TEST(StatsCalendar, MonthLabels) {
   }
 }
 
+TEST(StatsCalendar, MonthLabelsAreSpreadSoThatNoneOverlaps) {
+  struct Case {
+    const char* what;
+    std::vector<MonthLabel> labels;
+    int weeks, minWeeksApart;
+    std::vector<MonthLabel> placed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"far apart stay", {{"Sep", 0}, {"Oct", 4}}, 6, 2, {{"Sep", 0}, {"Oct", 4}}},
+           {"a month begun in week 0 moves right", {{"Feb", 0}, {"Mar", 0}}, 3, 2, {{"Feb", 0}, {"Mar", 2}}},
+           {"one begun in week 1 too", {{"Nov", 0}, {"Dec", 1}}, 14, 2, {{"Nov", 0}, {"Dec", 2}}},
+           {"the next one is still clear", {{"Feb", 0}, {"Mar", 0}, {"Apr", 4}}, 8, 2, {{"Feb", 0}, {"Mar", 2}, {"Apr", 4}}},
+           {"no room: the earlier gives way", {{"Dec", 0}, {"Jan", 0}}, 1, 2, {{"Jan", 0}}},
+           {"no room in two weeks either", {{"Feb", 0}, {"Mar", 0}}, 2, 2, {{"Mar", 0}}},
+           {"wide labels need three weeks", {{"Nov", 0}, {"Dec", 1}, {"Jan", 5}}, 14, 3, {{"Nov", 0}, {"Dec", 3}, {"Jan", 6}}},
+       }) {
+    SCOPED_TRACE(c.what);
+    const auto placed = spreadMonthLabels(c.labels, c.weeks, c.minWeeksApart);
+    EXPECT_EQ(placed, c.placed);
+    for (std::size_t i = 1; i < placed.size(); ++i) EXPECT_GE(placed[i].week - placed[i - 1].week, c.minWeeksApart);
+  }
+}
+
+TEST(StatsKeyList, NamesFromTheKeyboardLayoutWhereGiven) {
+  GameState state = createDefaultGameState();
+  state.totalKeyPresses["KeyA"] = 3;
+  state.totalKeyPresses["MetaLeft"] = 2;
+  state.totalKeyPresses["MediaPlay"] = 1;
+  const KeyLabelTexts azerty{{"KeyA", "Q"}, {"MediaPlay", "Play"}};
+  const auto list = keyList(state, &azerty);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].name, "Q");
+  EXPECT_EQ(list[0].keyId, "KeyA") << "ids stay";
+  EXPECT_EQ(list[1].name, "Cmd") << "the plot's own label where the layout gives none";
+  EXPECT_EQ(list[2].name, "MediaPlay") << "a key without a plot keeps its id";
+}
+
 TEST(StatsCalendar, UnreadableFirstDateFallsBackToTheEmptyCalendar) {
   const auto calendar = activityCalendar({{"yesterday", 4, 0, 0}}, kFriday);
   EXPECT_EQ(calendar.weeks, 14);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -49,6 +51,27 @@ GameState playedGame() {
   state.totalPestsRemoved = 1234;
   state.dailyStats = {{"2025-02-20", 800, 3, 0}, {"2025-02-21", 2400, 6, 1}, {"2025-02-25", 120, 0, 0},
                       {"2025-03-03", 3200, 12, 2}, {"2025-03-05", 1600, 8, 0}, {"2025-03-07", 1520, 4, 1}};
+  return state;
+}
+
+// Years of play: seven-digit key counts, a key id without a plot and a long name, thousands
+// of harvests of one crop with golden ones, and a first stored day on a Sunday, so that two
+// months begin in the calendar's first week.
+GameState largeGame() {
+  GameState state = createDefaultGameState();
+  const std::pair<const char*, std::int64_t> presses[] = {
+      {"Space", 1234567}, {"KeyE", 254321}, {"KeyT", 198765}, {"Backspace", 123456}, {"ShiftLeft", 98765},
+      {"Return", 45678}, {"MediaPlayPause", 4321}, {"Num1", 987}, {"KeyZ", 12}};
+  for (const auto& [id, count] : presses) state.totalKeyPresses[id] = count;
+  state.harvestsByCrop["apple"] = 1764;
+  state.harvestsByCrop["carrot"] = 987654;
+  state.harvestsByCrop["dragon"] = 3;
+  state.goldenHarvests["apple"] = 17;
+  state.goldenHarvests["carrot"] = 9876;
+  state.goldenHarvests["dragon"] = 1;
+  state.totalHarvested = 989421;
+  state.totalPestsRemoved = 23456;
+  state.dailyStats = {{"2025-02-02", 98765, 120, 4}, {"2025-03-05", 123456, 200, 9}, {"2025-03-07", 54321, 80, 2}};
   return state;
 }
 
@@ -209,6 +232,153 @@ TEST_F(StatsPanelTest, CalendarSquaresCarryTheirDays) {
   EXPECT_EQ(hover(2 * 7 + 4), QStringLiteral("2025-03-07: 1520 keys, 4 harvests"));
   EXPECT_EQ(hover(0), QStringLiteral("2025-02-17: 0 keys, 0 harvests"));
   EXPECT_EQ(hover(2 * 7 + 5), QString());
+}
+
+// The leftmost column of row `y0..y0+h` that holds ink (alpha over a half), or -1.
+int leftmostInk(const QImage& image, int y0, int h, int fromX) {
+  for (int x = fromX; x < image.width(); ++x) {
+    for (int y = y0; y < y0 + h && y < image.height(); ++y) {
+      if (qAlpha(image.pixel(x, y)) > 128) return x;
+    }
+  }
+  return -1;
+}
+
+TEST_F(StatsPanelTest, KeyColumnsFitSevenDigitCountsAndLongNames) {
+  panel.setGameState(largeGame());
+  panel.show();
+  QApplication::processEvents();
+  auto* keys = panel.findChild<stats::KeyListView*>();
+  ASSERT_NE(keys, nullptr);
+  const QFontMetrics countMetrics(stats::monoFont(10)), nameMetrics(stats::monoFont(11, QFont::DemiBold));
+  EXPECT_EQ(keys->shownCount(0), QStringLiteral("1,234,567"));
+  EXPECT_EQ(keys->shownName(0), QStringLiteral("Space"));
+  EXPECT_GE(keys->countColumnWidth(), countMetrics.horizontalAdvance(QStringLiteral("1,234,567")));
+  EXPECT_GT(keys->countColumnWidth(), stats::KeyListView::kMinColumn) << "wider than the old fixed column";
+  // Every name that fits the widest allowed column is shown whole; a longer one is elided,
+  // and the row's tooltip names it whole with its count.
+  for (std::size_t row = 0; row < 9; ++row) {
+    SCOPED_TRACE(row);
+    const QString count = keys->shownCount(row);
+    EXPECT_FALSE(count.contains(QChar(0x2026)));
+    EXPECT_LE(countMetrics.horizontalAdvance(count), keys->countColumnWidth());
+  }
+  EXPECT_EQ(keys->shownName(3), QStringLiteral("Backspace"));
+  EXPECT_GE(keys->nameColumnWidth(), nameMetrics.horizontalAdvance(QStringLiteral("Backspace")));
+  EXPECT_EQ(keys->shownName(6), QStringLiteral("MediaPlayPause"));  // an id without a plot, under its id
+  EXPECT_EQ(keys->tooltipAt(QPoint(5, 6 * 24 + 11)), QStringLiteral("MediaPlayPause: 4,321"));
+
+  // Painted: the whole count is drawn, its first digit where a right-aligned text of its full
+  // width begins (within 2 px of antialiasing), not cut at the column's edge.
+  QImage image(keys->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  keys->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);  // no background: ink is alpha
+  image.save(QDir::current().filePath(QStringLiteral("stats_key_list_large_game.png")));
+  panel.body()->verticalScrollBar()->setValue(panel.body()->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  saveShot(QStringLiteral("stats_panel_large_game_keys.png"));
+  const int countLeft = keys->width() - countMetrics.horizontalAdvance(QStringLiteral("1,234,567"));
+  const int barRight = keys->width() - keys->countColumnWidth() - 8;
+  // The bar's last block reaches a pixel or two past its edge when antialiased.
+  EXPECT_NEAR(leftmostInk(image, 0, 22, barRight + 3), countLeft, 2);
+}
+
+TEST_F(StatsPanelTest, CropTilesKeepEveryDigitOfCountsAndGoldenCounts) {
+  panel.setGameState(largeGame());
+  panel.show();
+  QApplication::processEvents();
+  const auto tiles = panel.findChildren<stats::CropTile*>();
+  struct Case {
+    const char* id;
+    const char* count;
+    const char* golden;
+  };
+  for (const Case& c : {Case{"apple", "1764", "17"}, Case{"carrot", "987654", "9876"}, Case{"dragon", "3", "1"}}) {
+    SCOPED_TRACE(c.id);
+    const auto found = std::find_if(tiles.begin(), tiles.end(), [&](const stats::CropTile* tile) {
+      return tile->toolTip().startsWith(QString::fromStdString(capitaliseWords(c.id)) + ':');
+    });
+    ASSERT_NE(found, tiles.end());
+    const stats::CropTile& tile = **found;
+    EXPECT_EQ(tile.countText(), QString::fromLatin1(c.count));
+    EXPECT_EQ(tile.goldenText(), QString::fromLatin1(c.golden));
+    const auto layout = tile.countLayout(tile.width(), tile.height());
+    const QRect inside = tile.rect().adjusted(2, 0, -2, 0);  // within the gold border
+    for (const QRect& r : {layout.count, layout.sparkle, layout.golden}) {
+      EXPECT_GE(r.left(), inside.left());
+      EXPECT_LE(r.right(), inside.right());
+      EXPECT_LE(r.bottom(), tile.height());
+    }
+    EXPECT_FALSE(layout.count.intersects(layout.golden));
+    EXPECT_FALSE(layout.sparkle.intersects(layout.golden));
+    const QFontMetrics countMetrics(stats::monoFont(layout.countPx, QFont::DemiBold));
+    EXPECT_GE(layout.count.width(), countMetrics.horizontalAdvance(tile.countText()));
+  }
+  // Short figures share a line; a row that holds a two-line tile is as tall as it, all of it.
+  const auto dragon = std::find_if(tiles.begin(), tiles.end(), [](auto* t) { return t->toolTip().startsWith("Dragon:"); });
+  EXPECT_FALSE((*dragon)->countLayout((*dragon)->width(), (*dragon)->height()).twoLines);
+  const auto apple = std::find_if(tiles.begin(), tiles.end(), [](auto* t) { return t->toolTip().startsWith("Apple:"); });
+  EXPECT_TRUE((*apple)->countLayout((*apple)->width(), (*apple)->height()).twoLines);
+  EXPECT_EQ((*apple)->height(), (*apple)->heightForWidth((*apple)->width()));
+  for (const auto* tile : tiles) {
+    if (tile->parentWidget() == (*apple)->parentWidget() && tile->y() == (*apple)->y()) {
+      EXPECT_EQ(tile->height(), (*apple)->height());
+    }
+  }
+  panel.body()->ensureWidgetVisible(*apple, 0, 200);
+  QApplication::processEvents();
+  saveShot(QStringLiteral("stats_panel_large_game_crops.png"));
+}
+
+TEST_F(StatsPanelTest, TotalsUseTabularDigitsAndShrinkRatherThanCut) {
+  const QFont font = stats::uiFont(22, QFont::Bold);
+  const QFontMetricsF metrics(font);
+  qreal widest = 0;
+  for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QChar(d)));
+  for (const QString& text : {QStringLiteral("1,111,111"), QStringLiteral("8,888,888"), QStringLiteral("1,234,567")}) {
+    const auto positions = stats::tabularPositions(text, font);
+    ASSERT_EQ(positions.size(), static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const qreal cell = positions[static_cast<std::size_t>(i) + 1] - positions[static_cast<std::size_t>(i)];
+      EXPECT_DOUBLE_EQ(cell, text[i].isDigit() ? widest : metrics.horizontalAdvance(text[i])) << text.toStdString();
+    }
+  }
+  EXPECT_DOUBLE_EQ(stats::tabularPositions(QStringLiteral("1,111,111"), font).back(),
+                   stats::tabularPositions(QStringLiteral("8,888,888"), font).back());
+
+  GameState state = largeGame();
+  panel.setGameState(state);
+  panel.show();
+  QApplication::processEvents();
+  auto* keystrokes = labelWithText<stats::TabularNumberLabel>(QStringLiteral("1,960,872"));
+  ASSERT_NE(keystrokes, nullptr);
+  EXPECT_EQ(keystrokes->fittedFont().pixelSize(), 22) << "seven digits fit at full size";
+  saveShot(QStringLiteral("stats_panel_large_game.png"));
+
+  state.totalKeyPresses["Space"] = 123'456'789'012'345;
+  panel.setGameState(state);
+  QApplication::processEvents();
+  auto* huge = labelWithText<stats::TabularNumberLabel>(QStringLiteral("123,456,789,738,650"));
+  ASSERT_NE(huge, nullptr);
+  const QFont fitted = huge->fittedFont();
+  EXPECT_LT(fitted.pixelSize(), 22);
+  EXPECT_LE(stats::tabularPositions(huge->text(), fitted).back(), huge->contentsRect().width());
+}
+
+TEST_F(StatsPanelTest, MonthLabelsNeverOverlap) {
+  // 2025-02-02 is a Sunday: January and February both begin labels in the first week.
+  panel.setGameState(largeGame());
+  const auto* calendar = panel.findChild<stats::CalendarGrid*>();
+  ASSERT_NE(calendar, nullptr);
+  ASSERT_EQ(calendar->calendar().monthLabels, (std::vector<MonthLabel>{{"Jan", 0}, {"Feb", 0}, {"Mar", 4}}));
+  const auto& shown = calendar->shownMonthLabels();
+  ASSERT_EQ(shown, (std::vector<MonthLabel>{{"Jan", 0}, {"Feb", 2}, {"Mar", 4}}));
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    // A pixel of air at least between one label and the next.
+    EXPECT_FALSE(calendar->monthLabelRect(shown[i - 1]).adjusted(0, 0, 1, 0).intersects(calendar->monthLabelRect(shown[i])))
+        << shown[i].text;
+  }
+  EXPECT_LE(calendar->monthLabelRect(shown.back()).right(), calendar->minimumWidth()) << "the box is wide enough for it";
 }
 
 }  // namespace

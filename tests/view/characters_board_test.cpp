@@ -1,5 +1,5 @@
 // Characters on the real board: placed by the farm frame's pass, painted over the board in
-// the same paint, standing still in the heatmap and carried along by the perspective flip.
+// the same paint, strolling on over the heatmap and carried along by the perspective flip.
 #include <chrono>
 #include <thread>
 
@@ -136,25 +136,30 @@ TEST_F(CharactersOnBoard, SpritesShowOverTheBoardAndNothingElseChanges) {
   EXPECT_EQ(outside, 0);
 }
 
-TEST_F(CharactersOnBoard, StandStillInTheHeatmapButStayVisible) {
+TEST_F(CharactersOnBoard, KeepStrollingOverTheHeatmap) {
   spawnThree();
   paint();
   const std::vector<Character> before = characters.characters().characters();
   const Millis lastCheck = characters.characters().lastSpawnCheck();
   frame.setViewMode(ViewMode::Heatmap);
   plainFrame.setViewMode(ViewMode::Heatmap);
-  advance(20000);  // long enough for every one of them to have walked
+  // Long enough for every one of them to have idled and walked at least once.
+  std::vector<bool> moved(before.size(), false);
+  for (int step = 0; step < 40; ++step) {
+    advance(500);
+    paint();
+    const std::vector<Character>& now = characters.characters().characters();
+    ASSERT_EQ(now.size(), before.size()) << "nobody's time ran out";
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      moved[i] = moved[i] || now[i].col != before[i].col || now[i].row != before[i].row;
+    }
+  }
+  for (std::size_t i = 0; i < moved.size(); ++i) EXPECT_TRUE(moved[i]) << "character " << before[i].id;
+  EXPECT_GT(characters.characters().lastSpawnCheck(), lastCheck) << "spawn checks go on";
+
   const QImage with = paint();
   const QImage without = paintPlain();
   keepFrame(with, "characters_over_heatmap");
-  const std::vector<Character>& after = characters.characters().characters();
-  ASSERT_EQ(after.size(), before.size());
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    EXPECT_EQ(after[i].col, before[i].col);
-    EXPECT_EQ(after[i].row, before[i].row);
-    EXPECT_EQ(after[i].state, before[i].state);
-  }
-  EXPECT_EQ(characters.characters().lastSpawnCheck(), lastCheck) << "no spawn check ran";
   for (const Sprite* sprite : characters.layer().paintOrder()) {
     EXPECT_GT(differing(with, without, squareOf(*sprite)), 50) << "sprite " << sprite->id;
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPolygonF>
+
 #include "board_fixture.h"
 #include "view/emoji_bitmaps.h"
 
@@ -179,6 +181,86 @@ TEST_F(FarmFrameTest, LabelFillsWithBrighterCopyFromTheBottomUp) {
   const LabelBands none = sampleLabel(paintFrame(frame, scale), frame, "KeyW", scale, bright, dark);
   EXPECT_EQ(none.brightAbove + none.brightBelow, 0);
   EXPECT_GT(none.darkBelow, 50);
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& within) {
+  int count = 0;
+  for (int y = std::max(0, within.top()); y <= std::min(a.height() - 1, within.bottom()); ++y)
+    for (int x = std::max(0, within.left()); x <= std::min(a.width() - 1, within.right()); ++x)
+      count += a.pixel(x, y) != b.pixel(x, y);
+  return count;
+}
+
+// Where a plot's label is drawn, in image pixels: around its anchor on the top face.
+QRect labelAreaOf(const FarmFrame& frame, const std::string& key, double scale = 1, double below = 6) {
+  const QPointF anchor = centroid(prismOf(frame, key).top) + QPointF(0, below);
+  return QRectF((anchor - QPointF(14, 7)) * scale, (anchor + QPointF(14, 7)) * scale).toAlignedRect();
+}
+
+TEST_F(FarmFrameTest, LabelsFromTheKeyboardLayoutReplaceTheBoardsOwn) {
+  const double scale = 2;
+  const QImage own = paintFrame(frame, scale);
+  const KeyLabelTexts azerty{{"KeyA", "Q"}, {"KeyQ", "A"}, {"MetaLeft", "Super"}};
+  frame.setKeyLabels(&azerty);
+  const QImage relabelled = paintFrame(frame, scale);
+  keepFrame(relabelled, "labels_azerty");
+  for (const char* key : {"KeyA", "KeyQ", "MetaLeft"}) {
+    EXPECT_GT(differingPixels(own, relabelled, labelAreaOf(frame, key, scale)), 40) << key;
+  }
+  for (const char* key : {"KeyS", "KeyW", "Space"}) {
+    EXPECT_EQ(differingPixels(own, relabelled, labelAreaOf(frame, key, scale)), 0) << key;
+  }
+  // Kept bitmaps of the old labels are not reused: handing the board's labels back restores
+  // the picture exactly.
+  frame.setKeyLabels(nullptr);
+  EXPECT_EQ(differingPixels(own, paintFrame(frame, scale), own.rect()), 0);
+
+  frame.setViewMode(ViewMode::Heatmap);
+  const QImage heatOwn = paintFrame(frame, scale);
+  frame.setKeyLabels(&azerty);
+  EXPECT_GT(differingPixels(heatOwn, paintFrame(frame, scale), labelAreaOf(frame, "KeyA", scale, -4)), 40)
+      << "the heatmap too";
+}
+
+// A countdown shows whole: the key label does not cover it, nor does a taller plot in front.
+// Its pixels are those that change when the countdown goes; they must not depend on what lies
+// around it.
+TEST_F(FarmFrameTest, CountdownsAreNotCoveredByLabelsOrThePlotsInFront) {
+  // Drawn afresh: kept bitmaps round a label once more, which would count as countdown pixels.
+  frame.setRestCacheEnabled(false);
+  const double scale = 2;
+  const auto countdownPixels = [&](const std::string& key, Stage stage) {
+    Cell& c = cell(key);
+    c.stage = stage;
+    (stage == Stage::Overworked ? c.overworkedUntil : c.fallowUntil) = clocks.wall + 20'000;
+    const QImage with = paintFrame(frame, scale);
+    c.overworkedUntil.reset();
+    c.fallowUntil.reset();
+    const QImage without = paintFrame(frame, scale);
+    (stage == Stage::Overworked ? c.overworkedUntil : c.fallowUntil) = clocks.wall + 20'000;
+    return std::pair{differingPixels(with, without, with.rect()), with};
+  };
+
+  // Overworked M, with its label and without one.
+  const auto [labelled, overworkedShot] = countdownPixels("KeyM", Stage::Overworked);
+  keepFrame(overworkedShot, "countdown_overworked");
+  const KeyLabelTexts noLabel{{"KeyM", ""}};
+  frame.setKeyLabels(&noLabel);
+  const int bare = countdownPixels("KeyM", Stage::Overworked).first;
+  frame.setKeyLabels(nullptr);
+  EXPECT_GT(bare, 60);
+  EXPECT_GE(labelled, bare * 95 / 100) << "the label hides part of the countdown";
+
+  // Fallow R, with low plots in front and with ripe ones, the tallest there are.
+  const int open = countdownPixels("KeyR", Stage::Fallow).first;
+  for (const char* front : {"KeyD", "KeyF", "KeyG", "KeyT", "KeyC", "KeyV"}) {
+    cell(front).stage = Stage::Fruit;
+    cell(front).cropId = "apple";
+  }
+  const auto [behindTall, fallowShot] = countdownPixels("KeyR", Stage::Fallow);
+  keepFrame(fallowShot, "countdown_fallow_behind_ripe");
+  EXPECT_GT(open, 60);
+  EXPECT_GE(behindTall, open * 95 / 100) << "the plots in front hide part of the countdown";
 }
 
 TEST_F(FarmFrameTest, HitPulseAtHundredMillisecondsIsLargerThanTheBox) {

@@ -307,6 +307,30 @@ TEST_F(BoardFrames, ViewChangeRepaintsEverythingEvenAfterAPartialRepaint) {
   EXPECT_EQ(board.requestedRegion(), QRegion(board.rect()));
 }
 
+// The characters go on walking over the heatmap: each frame repaints where they were and
+// are, never the whole heatmap, until a new record arrives.
+TEST_F(BoardFrames, HeatmapRepaintsOnlyWhereTheCharactersWalk) {
+  board.setViewMode(ViewMode::Heatmap);
+  EXPECT_EQ((requestedBoardRect(), board.requestedRegion()), QRegion(board.rect()));
+  board.grab();
+  int partial = 0;
+  for (int i = 0; i < 600 && partial < 20; ++i) {
+    advance(50);
+    const QRectF r = requestedBoardRect();
+    board.grab();  // the repaint, as the display would do it
+    if (r.isEmpty()) continue;
+    ++partial;
+    EXPECT_LT(r.width(), 200) << "frame " << i << ": the old and new squares of a character, not the board";
+    EXPECT_LT(r.height(), 200) << "frame " << i;
+  }
+  EXPECT_EQ(partial, 20) << "a character arrived and was drawn as it went";
+  EXPECT_FALSE(board.characters().characters().characters().empty());
+  EXPECT_TRUE(board.frameTimerActive()) << "the frame loop runs on for the characters";
+  board.gameStateChanged();
+  advance(50);
+  EXPECT_EQ((requestedBoardRect(), board.requestedRegion()), QRegion(board.rect())) << "a new record repaints it all";
+}
+
 TEST_F(BoardFrames, RipePlotRepaintsOnlyAroundItsCrop) {
   state.cells["KeyG"].stage = Stage::Fruit;
   state.cells["KeyG"].cropId = "apple";

@@ -1,0 +1,45 @@
+#include "host/key_labels.h"
+
+#include <QSocketNotifier>
+
+#include "capture/keyboard_layout.h"
+#include "shell/message_bridge.h"
+
+namespace growdeck {
+
+namespace {
+
+void emit_key_labels(MessageBridge& bridge, const KeyLabelMap& labels) {
+  nlohmann::json texts = nlohmann::json::object();
+  for (const auto& [id, label] : labels) texts[id] = label;
+  bridge.emit(messages::kKeyLabels, {{"labels", std::move(texts)}});
+}
+
+class KeyLabelWatch : public QObject {
+ public:
+  KeyLabelWatch(MessageBridge& bridge, std::unique_ptr<KeyboardLayoutWatcher> watcher)
+      : bridge_(bridge), watcher_(std::move(watcher)), notifier_(watcher_->fd(), QSocketNotifier::Read) {
+    connect(&notifier_, &QSocketNotifier::activated, this, [this] {
+      if (watcher_->readChanges()) emit_key_labels(bridge_, watcher_->labels());
+    });
+  }
+
+ private:
+  MessageBridge& bridge_;
+  std::unique_ptr<KeyboardLayoutWatcher> watcher_;
+  QSocketNotifier notifier_;
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> start_key_label_watch(MessageBridge& bridge) {
+  auto watcher = KeyboardLayoutWatcher::connect();
+  if (!watcher) {
+    emit_key_labels(bridge, keyLabelsForSession());
+    return std::make_unique<QObject>();
+  }
+  emit_key_labels(bridge, watcher->labels());
+  return std::make_unique<KeyLabelWatch>(bridge, std::move(watcher));
+}
+
+}  // namespace growdeck
