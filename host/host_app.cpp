@@ -1,6 +1,7 @@
 #include "host/host_app.h"
 
 #include <QMenu>
+#include <QSettings>
 #include <QSystemTrayIcon>
 
 #include "host/global_shortcut.h"

@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include "host/host_app.h"
+#include "host/other_copy.h"
 #include "host/tray.h"
 #include "host/wayland_session.h"
+#include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "shell/desktop_session.h"
 #include "shell/main_window.h"
@@ -19,6 +21,8 @@ std::optional<std::string> setup_app(HostApp& app) {
   // and are never reset: the listener must not be started twice.
 
   if (auto error = setup_tray(app)) return error;
+  restore_window_place(app);
+  follow_window_place(app);
 
   if (app.window) {
     app.moveNudgePending = std::make_shared<std::atomic<bool>>(false);
@@ -28,10 +32,19 @@ std::optional<std::string> setup_app(HostApp& app) {
 
   std::string error;
   app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error);
-  const auto outcome = shortcutOutcome(app.shortcut != nullptr, isWaylandSession());
-  if (outcome.fatal) return error;
+  const bool wayland = isWaylandSession();
+  // Only a refusal on X11 makes it worth looking for another copy.
+  const bool otherCopy = !app.shortcut && !wayland && other_copy_on_display();
+  const auto outcome = shortcutOutcome(app.shortcut != nullptr, wayland, otherCopy);
+  if (outcome.fatal) return std::string(kAlreadyRunningError);
+  if (outcome.runWithout) std::cerr << shortcut_unavailable_note(error) << std::endl;
   if (outcome.focusOnly) request_portal_shortcut(app, std::cerr);
   return std::nullopt;
+}
+
+std::string shortcut_unavailable_note(const std::string& reason) {
+  return "Growdeck runs without its show/hide shortcut: " + reason +
+         ". Use the menu of its tray icon to show and hide the window.";
 }
 
 void request_portal_shortcut(HostApp& app, std::ostream& notes) {

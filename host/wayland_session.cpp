@@ -22,8 +22,11 @@ void chooseQtPlatform() {
   }
 }
 
-ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession) {
-  return {.fatal = !registered && !waylandSession, .focusOnly = waylandSession};
+ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession, bool otherCopyRunning) {
+  const bool refusedOnX11 = !registered && !waylandSession;
+  return {.fatal = refusedOnX11 && otherCopyRunning,
+          .focusOnly = waylandSession,
+          .runWithout = refusedOnX11 && !otherCopyRunning};
 }
 
 }  // namespace growdeck

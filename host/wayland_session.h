@@ -18,16 +18,21 @@ void chooseQtPlatform();
 
 // What start-up does with the toggle shortcut's registration.
 struct ShortcutOutcome {
-  bool fatal = false;       // start-up stops with the registration error
-  bool focusOnly = false;   // the grab alone works only while the window has focus: ask the
-                            // desktop's portal, and say so once if it cannot help
+  bool fatal = false;        // another copy of Growdeck holds it: start-up stops, as that copy runs
+  bool focusOnly = false;    // the grab alone works only while the window has focus: ask the
+                             // desktop's portal, and say so once if it cannot help
+  bool runWithout = false;   // another program holds it: run on with the menus and say so once
 };
 
 // Through XWayland a grabbed key fires only while an X window has focus, so on a Wayland
 // session the grab is a convenience: a refused grab does not stop the program, the desktop's
 // GlobalShortcuts portal is asked instead, and without it the user is told once what to expect.
-// On X11 a refused grab stops start-up as before.
-ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession);
+// On X11 a refused grab stops start-up only when another copy of Growdeck is what holds it; a
+// window manager or another program holding the combination costs the shortcut, not the start.
+ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession, bool otherCopyRunning);
+
+// The start-up error when the shortcut is refused because Growdeck already runs.
+inline constexpr std::string_view kAlreadyRunningError = "Growdeck is already running";
 
 inline constexpr std::string_view kShortcutFocusOnlyNote =
     "The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.";

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include "ui/app_shell_chrome.h"
+#include "ui/input_region.h"
 #include "ui/permission_screen.h"
 #include "ui/stats_panel.h"
 
@@ -36,6 +37,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   unlisten_.push_back(ports_.bridge.listen("toggle-perspective", [this](const nlohmann::json&) {
     flipX_ = !flipX_;
     board_->setFlipX(flipX_);
+    updateInputRegion();
   }));
 
   fitBoard();
@@ -132,6 +134,7 @@ void AppShell::showContent() {
   if (statsPanel_) statsPanel_->raise();
   permissionScreen_->raise();
   border_->raise();
+  updateInputRegion();
 }
 
 void AppShell::fitBoard() {
@@ -143,6 +146,7 @@ void AppShell::fitBoard() {
   permissionScreen_->setGeometry(rect());
   if (statsPanel_) statsPanel_->setGeometry(rect());
   border_->setGeometry(rect());
+  updateInputRegion();
 }
 
 void AppShell::resizeEvent(QResizeEvent* event) {
@@ -185,6 +189,21 @@ void AppShell::closeStats() {
     statsPanel_->deleteLater();
     statsPanel_ = nullptr;
   }
+  updateInputRegion();
+}
+
+QRegion AppShell::inputRegion() const {
+  const bool covered = permission_ == Permission::Denied || (permission_ == Permission::Granted && statsOpen_);
+  if (covered) return QRegion(rect());
+  QRegion region = boardInputRegion(board_->displayedRect(), flipX_);
+  if (permission_ == Permission::Granted) region += grip_->geometry();
+  return region;
+}
+
+void AppShell::updateInputRegion() {
+  // Before the shell has a size of its own there is nothing to route.
+  if (!sized_ && size().isEmpty()) return;
+  ports_.window.setInputRegion(inputRegion());
 }
 
 void AppShell::showDragBorder() {

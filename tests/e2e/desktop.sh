@@ -71,7 +71,7 @@ e2e_desktop_up() {
   e2e_wait_for 100 xdpyinfo || e2e_fail "display $DISPLAY does not answer"
 
   e2e_spawn openbox
-  e2e_spawn xcompmgr
+  [ "${E2E_NO_COMPOSITOR:-}" = 1 ] || e2e_spawn xcompmgr
   # Ready once it announces what it supports; window activation needs _NET_ACTIVE_WINDOW.
   e2e_wait_for 200 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW' || e2e_fail "openbox did not start"
   xset r on

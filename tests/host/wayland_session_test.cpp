@@ -35,20 +35,27 @@ TEST(ForcedQtPlatform, XcbOnlyOnWaylandSessionsTheUserLeftAlone) {
   }
 }
 
-TEST(ShortcutOutcome, RefusedGrabStopsOnlyX11AndWaylandAlwaysSaysFocusOnly) {
+TEST(ShortcutOutcome, RefusedGrabStopsOnlyForAnotherCopyAndWaylandAlwaysSaysFocusOnly) {
   struct Case {
-    bool registered, wayland, fatal, focusOnly;
+    bool registered, wayland, otherCopy, fatal, focusOnly, runWithout;
   };
   const Case cases[] = {
-      {true, false, false, false},
-      {false, false, true, false},
-      {true, true, false, true},
-      {false, true, false, true},
+      {true, false, false, false, false, false},
+      // Held by a window manager or any other program: run on with the menus.
+      {false, false, false, false, false, true},
+      // Held by another copy of Growdeck: that copy is the one to use.
+      {false, false, true, true, false, false},
+      {true, true, false, false, true, false},
+      {false, true, false, false, true, false},
+      {false, true, true, false, true, false},
   };
   for (const auto& c : cases) {
-    const auto outcome = shortcutOutcome(c.registered, c.wayland);
-    EXPECT_EQ(outcome.fatal, c.fatal) << "registered=" << c.registered << " wayland=" << c.wayland;
-    EXPECT_EQ(outcome.focusOnly, c.focusOnly) << "registered=" << c.registered << " wayland=" << c.wayland;
+    const auto outcome = shortcutOutcome(c.registered, c.wayland, c.otherCopy);
+    const auto where = ::testing::Message() << "registered=" << c.registered << " wayland=" << c.wayland
+                                            << " otherCopy=" << c.otherCopy;
+    EXPECT_EQ(outcome.fatal, c.fatal) << where;
+    EXPECT_EQ(outcome.focusOnly, c.focusOnly) << where;
+    EXPECT_EQ(outcome.runWithout, c.runWithout) << where;
   }
 }
 
