@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 
 #include "host/global_shortcut.h"
+#include "host/settings_window.h"
 
 namespace growdeck {
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "host/global_shortcut.h"
+
 class QAction;
 class QMenu;
 class QSettings;
@@ -13,7 +15,7 @@ namespace growdeck {
 
 class MessageBridge;
 class MainWindow;
-class GlobalShortcut;
+class SettingsWindow;
 
 // The host's managed records. Each flag is one atomic boolean, flipped by one atomic
 // read-modify-write; no lock protects them and no two are updated together.
@@ -63,12 +65,16 @@ struct HostApp {
   // The shortcut through the X server; on a Wayland session it fires only while an X window
   // has focus, and the desktop's portal route replaces it once the desktop has bound it.
   std::unique_ptr<GlobalShortcut> shortcut;
+  // The combination `shortcut` grabs, or would grab had it not been refused.
+  ShortcutCombination shortcutCombination;
   std::unique_ptr<GlobalShortcut> portalShortcut;
   // While set, key presses are dropped before they reach the game. Shared with the key
   // listener's threads, which outlive the host.
   std::shared_ptr<std::atomic<bool>> countingPaused = std::make_shared<std::atomic<bool>>(false);
   // True while a size nudge after a window move is scheduled or running.
   std::shared_ptr<std::atomic<bool>> moveNudgePending;
+  // Opened from the menus, made on first use.
+  std::unique_ptr<SettingsWindow> settingsWindow;
   // Ends the event loop with the given status; the UI content is torn down after it returns.
   std::function<void(int status)> exitApp;
 };

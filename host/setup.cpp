@@ -3,10 +3,12 @@
 #include <iostream>
 
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 
 #include "host/host_app.h"
 #include "host/other_copy.h"
+#include "host/shortcut_settings.h"
 #include "host/tray.h"
 #include "host/wayland_session.h"
 #include "host/window_place.h"
@@ -30,8 +32,12 @@ std::optional<std::string> setup_app(HostApp& app) {
                      [window = app.window, pending = app.moveNudgePending] { handle_window_event(*window, pending); });
   }
 
+  if (app.settings && app.settings->value(kPausedKey, false).toBool()) handle_tray_menu_event(app, "pause");
+
   std::string error;
-  app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error);
+  app.shortcutCombination = saved_shortcut(app);
+  app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error,
+                                                app.shortcutCombination);
   const bool wayland = isWaylandSession();
   // Only a refusal on X11 makes it worth looking for another copy.
   const bool otherCopy = !app.shortcut && !wayland && other_copy_on_display();
@@ -44,7 +50,7 @@ std::optional<std::string> setup_app(HostApp& app) {
 
 std::string shortcut_unavailable_note(const std::string& reason) {
   return "Growdeck runs without its show/hide shortcut: " + reason +
-         ". Use the menu of its tray icon to show and hide the window.";
+         ". Its menu is on the tray icon and on a right-click on the window; choose another shortcut in Settings.";
 }
 
 void request_portal_shortcut(HostApp& app, std::ostream& notes) {

@@ -7,10 +7,12 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 
 #include "host/host_app.h"
 #include "host/icons.h"
+#include "host/settings_window.h"
 #include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "shell/main_window.h"
@@ -72,6 +74,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
   menu->addSeparator();
   TrayMenuItems allItems = items;
   allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
+  addItem(*menu, app, "settings", kSettingsLabel);
 
   app.trayItems = allItems;
   app.state.heatmapState.store(false);
@@ -162,6 +165,17 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
         app.window->notes().hide(kPausedNoteId);
       }
     }
+    if (app.settings) {
+      app.settings->setValue(kPausedKey, paused);
+      app.settings->sync();
+    }
+    if (app.settingsWindow) app.settingsWindow->refresh();
+  } else if (id == "settings") {
+    if (!app.settingsWindow) app.settingsWindow = std::make_unique<SettingsWindow>(app);
+    app.settingsWindow->refresh();
+    app.settingsWindow->show();
+    app.settingsWindow->raise();
+    app.settingsWindow->activateWindow();
   } else if (id == "quit") {
     if (app.exitApp) app.exitApp(0);
   }

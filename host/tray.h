@@ -9,6 +9,9 @@ namespace growdeck {
 
 struct HostApp;
 
+// Where the pause is kept between runs.
+inline constexpr const char* kPausedKey = "counting/paused";
+inline constexpr const char* kSettingsLabel = "Settings\u2026";
 inline constexpr const char* kPauseCountingLabel = "Pause Counting";
 inline constexpr const char* kResumeCountingLabel = "Resume Counting";
 // Shown on the window while counting is paused.

@@ -84,6 +84,30 @@ scenario_shortcut_taken() {
   e2e_wait_for 50 e2e_tray_icon_id_exists || e2e_fail "no tray icon"
   e2e_tray_item 1
   e2e_expect_map_state IsUnMapped "after \"Hide Window\" with the shortcut taken"
+  e2e_tray_item 1
+  e2e_expect_map_state IsViewable "after \"Show Window\""
+
+  # Settings: record Super+Shift+J instead, which then shows and hides the window.
+  e2e_tray_item 8
+  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
+  local settings
+  settings=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
+  xdotool windowactivate --sync "$settings"
+  sleep 0.3
+  xdotool key space
+  sleep 0.3
+  xdotool key super+shift+j
+  # The recorder takes a combination once the keys have been up for a second.
+  sleep 1.8
+  e2e_screenshot e2e-settings-recorded
+  grep -q '^toggle=Super+Shift+J$' "$XDG_CONFIG_HOME/com.quillmoss.growdeck/growdeck.conf" ||
+    e2e_fail "the new shortcut was not kept: $(cat "$XDG_CONFIG_HOME/com.quillmoss.growdeck/growdeck.conf" 2>&1)"
+  xdotool key alt+F4
+  sleep 0.3
+  xdotool key super+shift+j
+  e2e_expect_map_state IsUnMapped "after the new shortcut Super+Shift+J"
+  xdotool key super+shift+j
+  e2e_expect_map_state IsViewable "after the new shortcut again"
   e2e_tray_item 6
   e2e_expect_clean_exit first "\"Quit\""
 }

@@ -66,7 +66,7 @@ class HostHandlers : public ::testing::Test {
 TEST_F(HostHandlers, TrayMenuStartsWithSixItemsInOrder) {
   // The six, then a separator (no id) and the program's own items.
   EXPECT_EQ(menuIds(app),
-            (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "quit", "", "pause"}));
+            (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "quit", "", "pause", "settings"}));
   EXPECT_EQ(menuTexts(app), (std::vector<std::string>{"Hide Window", "Unpin from Top", "Heatmap",
                                                       "Perspective: Left", "Stats", "Quit"}));
   EXPECT_TRUE(app.trayMenu->actions().at(6)->isSeparator());
