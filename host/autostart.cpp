@@ -32,7 +32,7 @@ bool set_start_at_login(bool start) {
                             "Comment=Grow your typing skills\n"
                             "Exec=\"%1\"\n"
                             "Icon=com.quillmoss.growdeck\n"
-                            "StartupWMClass=growdeck\n"
+                            "StartupWMClass=Growdeck\n"
                             "X-GNOME-Autostart-enabled=true\n")
                             .arg(exec);
   file.write(entry.toUtf8());

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "host/emoji_font.h"
 #include "host/host_app.h"
 #include "host/other_copy.h"
 #include "host/shortcut_settings.h"
@@ -23,6 +24,12 @@ std::optional<std::string> setup_app(HostApp& app) {
   // and are never reset: the listener must not be started twice.
 
   if (auto error = setup_tray(app)) return error;
+  if (!emoji_font_installed()) {
+    std::cerr << kEmojiFontMissingLine << std::endl;
+    if (app.window)
+      app.window->notes().show(QString::fromUtf8(kEmojiFontNoteId.data(), kEmojiFontNoteId.size()),
+                               QString::fromUtf8(kEmojiFontNote.data(), kEmojiFontNote.size()));
+  }
   restore_window_place(app);
   follow_window_place(app);
 

@@ -275,6 +275,40 @@ scenario_sni_late() {
   e2e_expect_clean_exit first "SIGTERM"
 }
 
+# Without the colour emoji font the program says so once on stderr and in the window; docks
+# can match its window to the menu entry by WM_CLASS.
+scenario_no_emoji_font() {
+  # A font configuration with every font but the colour emoji one.
+  cat >"$E2E_TMP/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <cachedir>$E2E_TMP/fontcache</cachedir>
+  <selectfont><rejectfont><glob>*NotoColorEmoji*</glob></rejectfont></selectfont>
+</fontconfig>
+CONF
+  FONTCONFIG_FILE="$E2E_TMP/fonts.conf" e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1
+  e2e_screenshot e2e-no-emoji-font
+  [ "$(grep -c 'fonts-noto-color-emoji' "$E2E_TMP/first.err")" = 1 ] ||
+    e2e_fail "expected one line naming the font package, got: $(cat "$E2E_TMP/first.err")"
+  local class entry
+  class=$(xprop -id "$(e2e_window_id)" WM_CLASS | sed -E 's/.*, "([^"]*)"$/\1/')
+  entry=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../desktop/com.quillmoss.growdeck.desktop")
+  [ -n "$class" ] && [ "$class" = "$entry" ] || e2e_fail "WM_CLASS class \"$class\", StartupWMClass \"$entry\""
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM"
+  # With the font, nothing is said.
+  e2e_start_growdeck second
+  e2e_wait_window
+  sleep 1
+  grep -q 'fonts-noto-color-emoji' "$E2E_TMP/second.err" && e2e_fail "the font was reported missing although installed"
+  kill -TERM "$(e2e_growdeck_pid second)"
+  e2e_expect_clean_exit second "SIGTERM"
+}
+
 case "$scenario" in
   window_menu | sni_late) export E2E_NO_TRAY=1 ;;
   no_compositor) export E2E_NO_COMPOSITOR=1 ;;

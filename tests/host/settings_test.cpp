@@ -102,7 +102,7 @@ TEST_F(SettingsWindowTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
   const QString text = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
   EXPECT_TRUE(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
-  EXPECT_TRUE(text.contains("\nStartupWMClass=growdeck\n"));
+  EXPECT_TRUE(text.contains("\nStartupWMClass=Growdeck\n"));
   settings.startAtLogin()->setChecked(false);
   EXPECT_FALSE(QFile::exists(entry));
 }
