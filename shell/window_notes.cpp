@@ -1,5 +1,7 @@
 #include "shell/window_notes.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -68,7 +70,13 @@ QString WindowNotes::text(const QString& id) const {
 
 void WindowNotes::place(int parentWidth) {
   const int width = std::max(0, parentWidth - 2 * kSideMargin);
-  for (auto& [id, label] : labels_) label->setMaximumWidth(width);
+  for (auto& [id, label] : labels_) {
+    // A note keeps to one line when the window is wide enough for it, and wraps only when not.
+    label->ensurePolished();
+    const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2 * 12 + 8;
+    label->setMinimumWidth(std::min(width, oneLine));
+    label->setMaximumWidth(width);
+  }
   setGeometry(kSideMargin, kTopMargin, width, layout_->sizeHint().height());
 }
 
