@@ -9,6 +9,23 @@ namespace growdeck {
 
 enum class ShortcutState { Pressed, Released };
 
+// A key with modifiers, named without any OS type. The key is the physical key of a Linux
+// evdev code when one is given (the default K wherever the layout puts its letter), otherwise
+// the key that types the keysym named by `key` ("j", "F5", "space") on the current layout.
+struct ShortcutCombination {
+  bool super = true;
+  bool shift = true;
+  bool control = false;
+  bool alt = false;
+  std::string key = "K";
+  std::optional<int> evdevCode = 37;
+
+  bool operator==(const ShortcutCombination&) const = default;
+};
+
+// The combination as people write it: "Super+Shift+K".
+std::string shortcutName(const ShortcutCombination& combination);
+
 // The program's one system-wide shortcut, Super+Shift+K (the K key wherever the layout puts
 // its letter). The platform code lives in its own source file; this header names no OS type.
 class GlobalShortcut {
@@ -20,7 +37,8 @@ class GlobalShortcut {
   // Registers the shortcut and starts reporting its presses and releases to onEvent on the
   // calling (UI) thread. On failure returns the reason, for example when another program
   // holds the combination.
-  static std::unique_ptr<GlobalShortcut> registerToggle(Handler onEvent, std::string& error);
+  static std::unique_ptr<GlobalShortcut> registerToggle(Handler onEvent, std::string& error,
+                                                        const ShortcutCombination& combination = {});
 
   // Asks the desktop's GlobalShortcuts portal on the session bus for the same shortcut. On a
   // Wayland session the compositor owns the keyboard, and the portal is the only way to a

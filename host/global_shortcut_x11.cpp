@@ -14,9 +14,8 @@
 namespace growdeck {
 namespace {
 
-// The physical K key: evdev code 37, which X numbers 8 higher.
-constexpr int kKeyK = 37 + 8;
-constexpr unsigned kModifiers = Mod4Mask | ShiftMask;
+// X numbers keys 8 higher than evdev does.
+constexpr int kEvdevToX = 8;
 
 // Xlib reports protocol errors to one process-wide handler. While our grabs are checked the
 // handler below catches them; the previous handler comes back afterwards.
@@ -43,7 +42,16 @@ unsigned numLockMask(Display* display) {
 
 class X11GlobalShortcut final : public GlobalShortcut {
  public:
-  X11GlobalShortcut(Display* display, Handler onEvent) : display_(display), onEvent_(std::move(onEvent)) {}
+  X11GlobalShortcut(Display* display, Handler onEvent, const ShortcutCombination& combination)
+      : display_(display), onEvent_(std::move(onEvent)), name_(shortcutName(combination)) {
+    modifiers_ = (combination.super ? Mod4Mask : 0u) | (combination.shift ? ShiftMask : 0u) |
+                 (combination.control ? ControlMask : 0u) | (combination.alt ? Mod1Mask : 0u);
+    if (combination.evdevCode) {
+      keycode_ = *combination.evdevCode + kEvdevToX;
+    } else if (const KeySym sym = XStringToKeysym(combination.key.c_str()); sym != NoSymbol) {
+      keycode_ = XKeysymToKeycode(display_, sym);
+    }
+  }
 
   ~X11GlobalShortcut() override {
     notifier_.reset();
@@ -51,6 +59,10 @@ class X11GlobalShortcut final : public GlobalShortcut {
   }
 
   bool grab(std::string& error) {
+    if (keycode_ == 0) {
+      error = "the shortcut " + name_ + " has a key this keyboard does not have";
+      return false;
+    }
     const Window root = DefaultRootWindow(display_);
     const unsigned numLock = numLockMask(display_);
     const std::array<unsigned, 4> variants{0u, LockMask, numLock, LockMask | numLock};
@@ -61,16 +73,16 @@ class X11GlobalShortcut final : public GlobalShortcut {
     trappedDisplay = display_;
     auto* previous = XSetErrorHandler(trapError);
     for (unsigned extra : variants)
-      XGrabKey(display_, kKeyK, kModifiers | extra, root, False, GrabModeAsync, GrabModeAsync);
+      XGrabKey(display_, keycode_, modifiers_ | extra, root, False, GrabModeAsync, GrabModeAsync);
     XSync(display_, False);
     XSetErrorHandler(previous);
     trappedDisplay = nullptr;
     const int code = trappedError;
     if (code != 0) {
-      for (unsigned extra : variants) XUngrabKey(display_, kKeyK, kModifiers | extra, root);
+      for (unsigned extra : variants) XUngrabKey(display_, keycode_, modifiers_ | extra, root);
       XSync(display_, False);
-      error = code == BadAccess ? "the shortcut Super+Shift+K is already taken by another program"
-                                : "the shortcut Super+Shift+K could not be registered (X error " +
+      error = code == BadAccess ? "the shortcut " + name_ + " is already taken by another program"
+                                : "the shortcut " + name_ + " could not be registered (X error " +
                                       std::to_string(code) + ")";
       return false;
     }
@@ -89,11 +101,11 @@ class X11GlobalShortcut final : public GlobalShortcut {
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == KeyPress && event.xkey.keycode == kKeyK) {
+      if (event.type == KeyPress && event.xkey.keycode == keycode_) {
         if (held_) continue;
         held_ = true;
         onEvent_(ShortcutState::Pressed);
-      } else if (event.type == KeyRelease && event.xkey.keycode == kKeyK) {
+      } else if (event.type == KeyRelease && event.xkey.keycode == keycode_) {
         held_ = false;
         onEvent_(ShortcutState::Released);
       }
@@ -102,19 +114,23 @@ class X11GlobalShortcut final : public GlobalShortcut {
 
   Display* display_;
   Handler onEvent_;
+  std::string name_;
+  unsigned modifiers_ = 0;
+  unsigned keycode_ = 0;
   std::unique_ptr<QSocketNotifier> notifier_;
   bool held_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<GlobalShortcut> GlobalShortcut::registerToggle(Handler onEvent, std::string& error) {
+std::unique_ptr<GlobalShortcut> GlobalShortcut::registerToggle(Handler onEvent, std::string& error,
+                                                               const ShortcutCombination& combination) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    error = "cannot connect to the X display to register the shortcut Super+Shift+K";
+    error = "cannot connect to the X display to register the shortcut " + shortcutName(combination);
     return nullptr;
   }
-  auto shortcut = std::make_unique<X11GlobalShortcut>(display, std::move(onEvent));
+  auto shortcut = std::make_unique<X11GlobalShortcut>(display, std::move(onEvent), combination);
   if (!shortcut->grab(error)) return nullptr;
   return shortcut;
 }

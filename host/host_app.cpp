@@ -1,9 +1,11 @@
 #include "host/host_app.h"
 
 #include <QMenu>
+#include <QSettings>
 #include <QSystemTrayIcon>
 
 #include "host/global_shortcut.h"
+#include "host/settings_window.h"
 
 namespace growdeck {
 

@@ -4,15 +4,18 @@
 #include <functional>
 #include <memory>
 
+#include "host/global_shortcut.h"
+
 class QAction;
 class QMenu;
+class QSettings;
 class QSystemTrayIcon;
 
 namespace growdeck {
 
 class MessageBridge;
 class MainWindow;
-class GlobalShortcut;
+class SettingsWindow;
 
 // The host's managed records. Each flag is one atomic boolean, flipped by one atomic
 // read-modify-write; no lock protects them and no two are updated together.
@@ -33,12 +36,14 @@ inline bool flip(std::atomic<bool>& flag) {
   return previous;
 }
 
-// The tray items whose texts change while the program runs; the menu owns them.
+// The menu items whose texts change while the program runs; the tray's menu owns them and the
+// window's menu shows the same actions, so both always read the same.
 struct TrayMenuItems {
   QAction* show = nullptr;
   QAction* pin = nullptr;
   QAction* heatmap = nullptr;
   QAction* perspective = nullptr;
+  QAction* pause = nullptr;
 };
 
 // Everything the host's handlers reach. It lives on the main thread for the whole run.
@@ -50,15 +55,26 @@ struct HostApp {
   // The window `main`; null when it does not exist (handlers then only flip their flags).
   MainWindow* window = nullptr;
   ManagedState state;
+  // The program's settings file; null in tests that keep nothing.
+  std::unique_ptr<QSettings> settings;
   TrayMenuItems trayItems;
   std::unique_ptr<QMenu> trayMenu;
+  // The menu a right-click on the window opens: the tray menu's own actions.
+  std::unique_ptr<QMenu> windowMenu;
   std::unique_ptr<QSystemTrayIcon> trayIcon;
   // The shortcut through the X server; on a Wayland session it fires only while an X window
   // has focus, and the desktop's portal route replaces it once the desktop has bound it.
   std::unique_ptr<GlobalShortcut> shortcut;
+  // The combination `shortcut` grabs, or would grab had it not been refused.
+  ShortcutCombination shortcutCombination;
   std::unique_ptr<GlobalShortcut> portalShortcut;
+  // While set, key presses are dropped before they reach the game. Shared with the key
+  // listener's threads, which outlive the host.
+  std::shared_ptr<std::atomic<bool>> countingPaused = std::make_shared<std::atomic<bool>>(false);
   // True while a size nudge after a window move is scheduled or running.
   std::shared_ptr<std::atomic<bool>> moveNudgePending;
+  // Opened from the menus, made on first use.
+  std::unique_ptr<SettingsWindow> settingsWindow;
   // Ends the event loop with the given status; the UI content is torn down after it returns.
   std::function<void(int status)> exitApp;
 };

@@ -9,6 +9,10 @@ namespace growdeck {
 QImage windowIconImage();
 QImage trayIconImage();
 
+// The tray figure with a dark ring around it, as the tray shows it: readable on light and dark
+// panels alike.
+QImage withDarkOutline(const QImage& figure);
+
 QIcon windowIcon();
 QIcon trayIcon();
 

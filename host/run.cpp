@@ -9,6 +9,7 @@
 #endif
 
 #include <QApplication>
+#include <QSettings>
 #include <QThreadPool>
 
 #include "capture/key_listener.h"
@@ -19,9 +20,11 @@
 #include "host/icons.h"
 #include "host/key_labels.h"
 #include "host/quit_signals.h"
+#include "host/settings_file.h"
 #include "host/setup.h"
 #include "host/single_instance.h"
 #include "host/wayland_session.h"
+#include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "host/x11_threads.h"
 #include "shell/main_window.h"
@@ -94,13 +97,17 @@ int run(const UiFactory& createUi) {
       bridge, app.state.listenerStarted,
       CommandBackends{[] { return check_accessibility(); }, [] { request_accessibility(); },
                       [](std::function<void(std::string_view)> emitKeyPress) { start_key_listener(std::move(emitKeyPress)); }},
-      [gate](std::string_view keyId) { gate->emitKeyPress(keyId); });
+      [gate, paused = app.countingPaused](std::string_view keyId) {
+        // Paused counting drops presses here, before the game sees them.
+        if (!paused->load(std::memory_order_relaxed)) gate->emitKeyPress(keyId);
+      });
 
   MainWindow window;
   window.setWindowIcon(windowIcon());
   window.setContent(createUi(bridge, window));
   QObject::connect(&window, &MainWindow::closeRequested, &window, [&app] { app.exitApp(0); });
   app.window = &window;
+  app.settings = open_settings();
 
   if (auto error = setup_app(app)) {
     std::cerr << "Failed to setup app: " << *error << std::endl;
@@ -121,6 +128,7 @@ int run(const UiFactory& createUi) {
   });
   const int status = QApplication::exec();
   disarm_finish_on_exit();
+  remember_window_place(app);
   window.hide();
   finish_game(window, bridge);
   gate->close();

@@ -3,11 +3,15 @@
 #include <iostream>
 
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 
+#include "host/emoji_font.h"
 #include "host/host_app.h"
+#include "host/shortcut_settings.h"
 #include "host/tray.h"
 #include "host/wayland_session.h"
+#include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "shell/desktop_session.h"
 #include "shell/main_window.h"
@@ -19,6 +23,14 @@ std::optional<std::string> setup_app(HostApp& app) {
   // and are never reset: the listener must not be started twice.
 
   if (auto error = setup_tray(app)) return error;
+  if (!emoji_font_installed()) {
+    std::cerr << kEmojiFontMissingLine << std::endl;
+    if (app.window)
+      app.window->notes().show(QString::fromUtf8(kEmojiFontNoteId.data(), kEmojiFontNoteId.size()),
+                               QString::fromUtf8(kEmojiFontNote.data(), kEmojiFontNote.size()));
+  }
+  restore_window_place(app);
+  follow_window_place(app);
 
   if (app.window) {
     app.moveNudgePending = std::make_shared<std::atomic<bool>>(false);
@@ -26,12 +38,21 @@ std::optional<std::string> setup_app(HostApp& app) {
                      [window = app.window, pending = app.moveNudgePending] { handle_window_event(*window, pending); });
   }
 
+  if (app.settings && app.settings->value(kPausedKey, false).toBool()) handle_tray_menu_event(app, "pause");
+
   std::string error;
-  app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error);
+  app.shortcutCombination = saved_shortcut(app);
+  app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error,
+                                                app.shortcutCombination);
   const auto outcome = shortcutOutcome(app.shortcut != nullptr, isWaylandSession());
-  if (outcome.fatal) return error;
+  if (outcome.runWithout) std::cerr << shortcut_unavailable_note(error) << std::endl;
   if (outcome.focusOnly) request_portal_shortcut(app, std::cerr);
   return std::nullopt;
+}
+
+std::string shortcut_unavailable_note(const std::string& reason) {
+  return "Growdeck runs without its show/hide shortcut: " + reason +
+         ". Its menu is on the tray icon and on a right-click on the window; choose another shortcut in Settings.";
 }
 
 void request_portal_shortcut(HostApp& app, std::ostream& notes) {

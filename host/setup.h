@@ -20,6 +20,10 @@ inline constexpr int kMoveNudgeDelayMs = 150;
 // window's moves and registers the toggle shortcut. Returns the error that stops the program.
 std::optional<std::string> setup_app(HostApp& app);
 
+// The one line start-up prints when the toggle shortcut is held by another program: what was
+// refused, and where the window is shown and hidden instead.
+std::string shortcut_unavailable_note(const std::string& reason);
+
 void handle_shortcut(HostApp& app, ShortcutState state);
 
 // On a Wayland session: asks the desktop's GlobalShortcuts portal for the toggle shortcut. Once

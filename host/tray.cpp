@@ -3,17 +3,28 @@
 #include <iostream>
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QMenu>
+#include <QSettings>
+#include <QTimer>
 
 #include "host/host_app.h"
 #include "host/icons.h"
+#include "host/settings_window.h"
+#include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
 #include "shell/messages.h"
+#include "shell/window_shape.h"
 
 namespace growdeck {
 namespace {
+
+const QString kStatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+constexpr int kTrayHostWatchMs = 1000;
 
 QAction* addItem(QMenu& menu, HostApp& app, const char* id, const QString& text) {
   QAction* action = menu.addAction(text);
@@ -23,7 +34,32 @@ QAction* addItem(QMenu& menu, HostApp& app, const char* id, const QString& text)
   return action;
 }
 
+// Puts the icon with the menu in the tray.
+void show_tray_icon(HostApp& app) {
+  auto icon = std::make_unique<QSystemTrayIcon>(trayIcon());
+  icon->setContextMenu(app.trayMenu.get());
+  QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
+                   [&app](QSystemTrayIcon::ActivationReason reason) { handle_tray_click(app, reason); });
+  icon->show();
+  app.trayIcon = std::move(icon);
+}
+
 }  // namespace
+
+std::optional<bool> tray_host_running() {
+  const std::optional<bool> xembed = x11SelectionOwned("_NET_SYSTEM_TRAY_S0");
+  if (xembed.value_or(false)) return true;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bool statusNotifier = false;
+  if (bus.isConnected() && bus.interface()->isServiceRegistered(kStatusNotifierWatcher).value()) {
+    QDBusInterface watcher(kStatusNotifierWatcher, "/StatusNotifierWatcher", kStatusNotifierWatcher, bus);
+    statusNotifier = watcher.property("IsStatusNotifierHostRegistered").toBool();
+  }
+  if (statusNotifier) return true;
+  // Off X11 there is no way to tell; Qt's own icon is left to find its way.
+  if (!xembed) return std::nullopt;
+  return false;
+}
 
 std::optional<std::string> setup_tray(HostApp& app) {
   auto menu = std::make_unique<QMenu>();
@@ -35,21 +71,49 @@ std::optional<std::string> setup_tray(HostApp& app) {
   };
   addItem(*menu, app, "stats", "Stats");
   addItem(*menu, app, "quit", "Quit");
+  // Below the six: what belongs to the program rather than the window.
+  menu->addSeparator();
+  TrayMenuItems allItems = items;
+  allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
+  addItem(*menu, app, "settings", kSettingsLabel);
 
-  app.trayItems = items;
+  app.trayItems = allItems;
   app.state.heatmapState.store(false);
   app.state.perspectiveState.store(false);
 
-  auto icon = std::make_unique<QSystemTrayIcon>(trayIcon());
-  icon->setContextMenu(menu.get());
-  QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
-                   [&app](QSystemTrayIcon::ActivationReason reason) { handle_tray_click(app, reason); });
-  if (!QSystemTrayIcon::isSystemTrayAvailable())
-    std::cerr << "No system tray is available; the tray icon will appear when one starts." << std::endl;
-  icon->show();
+  // The window's menu holds the very actions of the tray's: one set of items, one set of labels.
+  auto windowMenu = std::make_unique<QMenu>();
+  windowMenu->setObjectName("window-menu");
+  windowMenu->addActions(menu->actions());
+  if (app.window) {
+    QObject::connect(app.window, &MainWindow::menuRequested, windowMenu.get(), [&app](QPoint at) {
+      if (app.window) app.window->notes().hide(kMenuNoteId);
+      app.windowMenu->popup(at);
+    });
+  }
 
   app.trayMenu = std::move(menu);
-  app.trayIcon = std::move(icon);
+  app.windowMenu = std::move(windowMenu);
+
+  if (tray_host_running().value_or(true)) {
+    show_tray_icon(app);
+    return std::nullopt;
+  }
+  std::cerr << "No system tray is available; the tray icon will appear when one starts." << std::endl;
+  // Without a tray the window is the only way to the menu: say so where the user looks.
+  if (app.window) app.window->notes().show(kMenuNoteId, kNoTrayMenuNote, kNoTrayMenuNoteMs);
+  // Qt decides once per process whether its tray icons go through StatusNotifierItem, at the
+  // first icon; an icon made now would never find a StatusNotifierItem host that starts later.
+  // So the icon is made only once a host of either kind is there.
+  auto* watch = new QTimer(app.trayMenu.get());
+  watch->setInterval(kTrayHostWatchMs);
+  QObject::connect(watch, &QTimer::timeout, watch, [&app, watch] {
+    if (!tray_host_running().value_or(true)) return;
+    watch->stop();
+    watch->deleteLater();
+    show_tray_icon(app);
+  });
+  watch->start();
   return std::nullopt;
 }
 
@@ -77,18 +141,42 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
   } else if (id == "pin") {
     toggle_pin(app);
     update_tray_menu_labels(app);
+    remember_window_place(app);
   } else if (id == "heatmap") {
     const bool now = !flip(app.state.heatmapState);
     if (app.trayItems.heatmap) app.trayItems.heatmap->setText(now ? QString::fromUtf8("Heatmap \u2705") : "Heatmap");
     app.bridge.emit(messages::kToggleHeatmap, nullptr);
+    remember_window_place(app);
   } else if (id == "perspective") {
     const bool now = !flip(app.state.perspectiveState);
     if (app.trayItems.perspective)
       app.trayItems.perspective->setText(now ? "Perspective: Right" : "Perspective: Left");
     app.bridge.emit(messages::kTogglePerspective, nullptr);
+    remember_window_place(app);
   } else if (id == "stats") {
     reveal_window(app);
     app.bridge.emit(messages::kToggleStats, nullptr);
+  } else if (id == "pause") {
+    const bool paused = !flip(*app.countingPaused);
+    if (app.trayItems.pause) app.trayItems.pause->setText(paused ? kResumeCountingLabel : kPauseCountingLabel);
+    if (app.window) {
+      if (paused) {
+        app.window->notes().show(kPausedNoteId, kPausedNote);
+      } else {
+        app.window->notes().hide(kPausedNoteId);
+      }
+    }
+    if (app.settings) {
+      app.settings->setValue(kPausedKey, paused);
+      app.settings->sync();
+    }
+    if (app.settingsWindow) app.settingsWindow->refresh();
+  } else if (id == "settings") {
+    if (!app.settingsWindow) app.settingsWindow = std::make_unique<SettingsWindow>(app);
+    app.settingsWindow->refresh();
+    app.settingsWindow->show();
+    app.settingsWindow->raise();
+    app.settingsWindow->activateWindow();
   } else if (id == "quit") {
     if (app.exitApp) app.exitApp(0);
   }

@@ -23,7 +23,7 @@ void chooseQtPlatform() {
 }
 
 ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession) {
-  return {.fatal = !registered && !waylandSession, .focusOnly = waylandSession};
+  return {.focusOnly = waylandSession, .runWithout = !registered && !waylandSession};
 }
 
 }  // namespace growdeck

@@ -18,15 +18,16 @@ void chooseQtPlatform();
 
 // What start-up does with the toggle shortcut's registration.
 struct ShortcutOutcome {
-  bool fatal = false;       // start-up stops with the registration error
-  bool focusOnly = false;   // the grab alone works only while the window has focus: ask the
-                            // desktop's portal, and say so once if it cannot help
+  bool focusOnly = false;    // the grab alone works only while the window has focus: ask the
+                             // desktop's portal, and say so once if it cannot help
+  bool runWithout = false;   // another program holds it: run on with the menus and say so once
 };
 
 // Through XWayland a grabbed key fires only while an X window has focus, so on a Wayland
 // session the grab is a convenience: a refused grab does not stop the program, the desktop's
 // GlobalShortcuts portal is asked instead, and without it the user is told once what to expect.
-// On X11 a refused grab stops start-up as before.
+// On X11 a window manager or another program holding the combination costs the shortcut, not
+// the start (a second copy of Growdeck never gets this far: see single_instance.h).
 ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession);
 
 inline constexpr std::string_view kShortcutFocusOnlyNote =

@@ -2,10 +2,20 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QWindow>
 
+#include "shell/window_shape.h"
+
 namespace growdeck {
+namespace {
+
+constexpr int kCompositorWatchMs = 1000;
+
+}  // namespace
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("main");
@@ -15,9 +25,17 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
   setAttribute(Qt::WA_NoSystemBackground);
   setAutoFillBackground(false);
   resize(kInitialWidth, kInitialHeight);
+  notes_ = new WindowNotes(this);
+  notes_->onChanged = [this] { applyShape(); };
+  compositorWatch_.setInterval(kCompositorWatchMs);
+  connect(&compositorWatch_, &QTimer::timeout, this, &MainWindow::followCompositor);
+  // Right presses are taken before any widget of the window sees them, so that whatever lies
+  // under the pointer (board, grip, panel, permission screen) the right button only opens the
+  // menu: it never harvests, moves or resizes.
+  qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::setContent(std::unique_ptr<QWidget> content) {
   content_ = std::move(content);
@@ -25,13 +43,27 @@ void MainWindow::setContent(std::unique_ptr<QWidget> content) {
   content_->setParent(this);
   content_->setGeometry(rect());
   content_->show();
+  notes_->raise();
 }
 
 void MainWindow::destroyContent() { content_.reset(); }
 
-void MainWindow::showWindow() { show(); }
+void MainWindow::showWindow() {
+  // Set again before showing: a window placed by the program keeps its place when the window
+  // manager maps it, instead of being placed anew like a fresh window.
+  if (placeWhenHidden_.isValid()) {
+    setGeometry(placeWhenHidden_);
+    // QWidget skips a geometry equal to the one it has; the native window must still be told
+    // that the program chose this place, or the window manager places it like a new window.
+    if (QWindow* handle = windowHandle()) handle->setGeometry(placeWhenHidden_);
+  }
+  show();
+}
 
-void MainWindow::hideWindow() { hide(); }
+void MainWindow::hideWindow() {
+  if (isVisible()) placeWhenHidden_ = geometry();
+  hide();
+}
 
 void MainWindow::focusWindow() {
   raise();
@@ -80,11 +112,76 @@ void MainWindow::toggleMaximized() {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   Q_EMIT moved();
+  Q_EMIT placeChanged();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (content_) content_->setGeometry(rect());
+  notes_->place(width());
+  Q_EMIT placeChanged();
+}
+
+void MainWindow::setInputRegion(const QRegion& region) {
+  if (haveInputRegion_ && region == inputRegion_) return;
+  inputRegion_ = region;
+  haveInputRegion_ = true;
+  applyShape();
+}
+
+void MainWindow::followCompositor() {
+  const bool compositing = compositorRunning();
+  if (compositing == compositing_) return;
+  compositing_ = compositing;
+  applyShape();
+}
+
+void MainWindow::applyShape() {
+  if (!haveInputRegion_) return;
+  if (compositing_) {
+    // The desktop shows through the transparent pixels; only the pointer needs routing.
+    if (shaped_) clearMask();
+    shaped_ = false;
+    if (isVisible()) setInputShape(windowHandle(), inputRegion_);
+  } else {
+    // Without a compositor the transparent pixels would show black: the window is cut to what
+    // it draws, which also limits where it takes the pointer. The notes stay readable.
+    if (isVisible()) setInputShape(windowHandle(), QRegion());
+    setMask(inputRegion_.united(notes_->isVisible() ? notes_->geometry() : QRect()));
+    shaped_ = true;
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  compositing_ = compositorRunning();
+  applyShape();
+  compositorWatch_.start();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  compositorWatch_.stop();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu)
+    return QWidget::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return QWidget::eventFilter(watched, event);
+  if (type == QEvent::ContextMenu) {
+    // Qt follows a right press with a context menu event of its own; the press has done it.
+    // The keyboard's menu key asks for the menu too.
+    auto* request = static_cast<QContextMenuEvent*>(event);
+    if (request->reason() != QContextMenuEvent::Mouse) Q_EMIT menuRequested(request->globalPos());
+    return true;
+  }
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::RightButton) return QWidget::eventFilter(watched, event);
+  if (type == QEvent::MouseButtonPress) Q_EMIT menuRequested(mouse->globalPosition().toPoint());
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include <QPoint>
+#include <QRegion>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
+#include "shell/window_notes.h"
 #include "shell/window_operations.h"
 
 namespace growdeck {
@@ -38,22 +42,54 @@ class MainWindow : public QWidget, public WindowOperations {
   QSize outerSizePhysical() const;
   void setInnerSizePhysical(QSize size);
 
+  // Where the window is, or, while hidden, where it will be shown again.
+  QRect placeToKeep() const { return isVisible() || !placeWhenHidden_.isValid() ? geometry() : placeWhenHidden_; }
+
+  // Notes laid over the content, above everything the UI draws.
+  WindowNotes& notes() { return *notes_; }
+
   // WindowOperations
   void startMoving() override;
   void startResizing(Qt::Edges edges) override;
   void toggleMaximized() override;
+  void setInputRegion(const QRegion& region) override;
+
+  // The region the UI asked for, and whether the window is cut to it (no compositor) rather
+  // than only taking the pointer there.
+  QRegion inputRegion() const { return inputRegion_; }
+  bool shapedToRegion() const { return shaped_; }
+  // Looks again whether a compositor runs and shapes the window to match. Runs every second
+  // while the window shows, so a compositor that starts or stops is followed.
+  void followCompositor();
 
  Q_SIGNALS:
   void moved();
+  // The window moved or changed size.
+  void placeChanged();
+  // A right press anywhere in the window, at this point of the screen: the window's menu is
+  // wanted there. The press reaches nothing inside the window.
+  void menuRequested(QPoint globalPos);
   void closeRequested();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void applyShape();
+
   std::unique_ptr<QWidget> content_;
+  QRect placeWhenHidden_;
+  QRegion inputRegion_;
+  bool haveInputRegion_ = false;
+  bool compositing_ = true;
+  bool shaped_ = false;
+  QTimer compositorWatch_;
+  WindowNotes* notes_;
 };
 
 }  // namespace growdeck

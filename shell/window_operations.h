@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <Qt>
 
 namespace growdeck {
@@ -12,6 +13,9 @@ class WindowOperations {
   virtual void startMoving() = 0;
   virtual void startResizing(Qt::Edges edges) = 0;
   virtual void toggleMaximized() = 0;
+  // Where the window takes the pointer, in its own coordinates; elsewhere clicks reach the
+  // window below. Where the desktop cannot show through, only this part of the window shows.
+  virtual void setInputRegion(const QRegion& region) { (void)region; }
 };
 
 }  // namespace growdeck

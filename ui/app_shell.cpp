@@ -8,6 +8,7 @@
 
 #include "shell/messages.h"
 #include "ui/app_shell_chrome.h"
+#include "ui/input_region.h"
 #include "ui/permission_screen.h"
 #include "ui/stats_panel.h"
 
@@ -56,6 +57,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   unlisten_.push_back(ports_.bridge.listen(messages::kTogglePerspective, [this](const nlohmann::json&) {
     flipX_ = !flipX_;
     board_->setFlipX(flipX_);
+    updateInputRegion();
   }));
 
   fitBoard();
@@ -152,6 +154,7 @@ void AppShell::showContent() {
   if (statsPanel_) statsPanel_->raise();
   permissionScreen_->raise();
   border_->raise();
+  updateInputRegion();
 }
 
 void AppShell::fitBoard() {
@@ -163,6 +166,7 @@ void AppShell::fitBoard() {
   permissionScreen_->setGeometry(rect());
   if (statsPanel_) statsPanel_->setGeometry(rect());
   border_->setGeometry(rect());
+  updateInputRegion();
 }
 
 void AppShell::resizeEvent(QResizeEvent* event) {
@@ -206,6 +210,21 @@ void AppShell::closeStats() {
     statsPanel_->deleteLater();
     statsPanel_ = nullptr;
   }
+  updateInputRegion();
+}
+
+QRegion AppShell::inputRegion() const {
+  const bool covered = permission_ == Permission::Denied || (permission_ == Permission::Granted && statsOpen_);
+  if (covered) return QRegion(rect());
+  QRegion region = boardInputRegion(board_->displayedRect(), flipX_);
+  if (permission_ == Permission::Granted) region += grip_->geometry();
+  return region;
+}
+
+void AppShell::updateInputRegion() {
+  // Before the shell has a size of its own there is nothing to route.
+  if (!sized_ && size().isEmpty()) return;
+  ports_.window.setInputRegion(inputRegion());
 }
 
 void AppShell::showDragBorder() {

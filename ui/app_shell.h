@@ -61,6 +61,9 @@ class AppShell : public QWidget {
   PermissionScreen* permissionScreen() const { return permissionScreen_; }
   StatsPanel* statsPanel() const { return statsPanel_; }
   QWidget* resizeGrip() const;
+  // Where the window takes the pointer now: the board's outline and the grip, or the whole
+  // window while the statistics panel or the permission screen covers it.
+  QRegion inputRegion() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +84,8 @@ class AppShell : public QWidget {
   void showDragBorder();
   void hideDragBorder();
   void cancelTimer(TimerId& id);
+  // Tells the window where it takes the pointer; after every change of size, view or panel.
+  void updateInputRegion();
 
   Ports ports_;
   std::unique_ptr<GameModel> model_;

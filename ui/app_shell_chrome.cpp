@@ -63,7 +63,8 @@ void ResizeGrip::paintEvent(QPaintEvent*) {
 
 void ResizeGrip::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (onPress_) onPress_();
+  // Only the left button resizes; the right one is the window's menu.
+  if (event->button() == Qt::LeftButton && onPress_) onPress_();
 }
 
 }  // namespace growdeck

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -201,6 +202,14 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
 }
 
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (pressPos_ && (event->buttons() & Qt::LeftButton) &&
+      (event->position().toPoint() - *pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+    // The window manager keeps the pointer from here until the button comes up.
+    pressPos_.reset();
+    if (callbacks_.onDragStart) callbacks_.onDragStart();
+    if (callbacks_.startWindowMove) callbacks_.startWindowMove();
+    return;
+  }
   const QPointF inParent = event->position() + QPointF(geometry().topLeft());
   const bool grab = pointer_.handleBoardHover(toBoardPoint(inParent, displayed_), frame_.viewMode(),
                                               frame_.framePrisms(), frame_.gameState());
@@ -211,10 +220,16 @@ void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
-  // The press is the start of a window move and nothing else: no focus, no harvest.
+  // A press may become a window move and nothing else: no focus, no harvest. Handing the
+  // pointer to the window manager at the press itself let a click without a hold leave the
+  // window glued to the pointer under some window managers; the move waits for travel instead.
   event->accept();
-  if (callbacks_.onDragStart) callbacks_.onDragStart();
-  if (callbacks_.startWindowMove) callbacks_.startWindowMove();
+  if (event->button() == Qt::LeftButton) pressPos_ = event->position().toPoint();
+}
+
+void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) pressPos_.reset();
 }
 
 void BoardWidget::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ class BoardWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -107,6 +109,9 @@ class BoardWidget : public QWidget {
   QRegion asked_;  // since the last display frame
   bool framePending_ = false;
   bool grabCursor_ = false;
+  // Where the left button went down on the board, until the window move starts or the button
+  // comes up: the move waits for the pointer to travel, so a plain click never starts one.
+  std::optional<QPoint> pressPos_;
 };
 
 }  // namespace growdeck

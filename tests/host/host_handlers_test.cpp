@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QWindow>
@@ -19,9 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The texts of the six items every menu starts with (what comes after them is checked apart).
 std::vector<std::string> menuTexts(const HostApp& app) {
   std::vector<std::string> texts;
-  for (QAction* action : app.trayMenu->actions()) texts.push_back(action->text().toStdString());
+  for (QAction* action : app.trayMenu->actions().mid(0, 6)) texts.push_back(action->text().toStdString());
   return texts;
 }
 
@@ -62,10 +65,15 @@ class HostHandlers : public ::testing::Test {
 };
 
 TEST_F(HostHandlers, TrayMenuStartsWithSixItemsInOrder) {
-  EXPECT_EQ(menuIds(app), (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "quit"}));
+  // The six, then a separator (no id) and the program's own items.
+  EXPECT_EQ(menuIds(app),
+            (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "quit", "", "pause", "settings"}));
   EXPECT_EQ(menuTexts(app), (std::vector<std::string>{"Hide Window", "Unpin from Top", "Heatmap",
                                                       "Perspective: Left", "Stats", "Quit"}));
+  EXPECT_TRUE(app.trayMenu->actions().at(6)->isSeparator());
+  EXPECT_EQ(app.trayItems.pause->text().toStdString(), "Pause Counting");
   for (QAction* action : app.trayMenu->actions()) {
+    if (action->isSeparator()) continue;
     EXPECT_TRUE(action->isEnabled());
     EXPECT_FALSE(action->isCheckable());
     EXPECT_TRUE(action->shortcut().isEmpty());
@@ -135,6 +143,39 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"unknown_id_does_nothing", {"bogus"}, true, true,
                  {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostHandlers, TheWindowMenuHoldsTheTrayMenusOwnItems) {
+  ASSERT_NE(app.windowMenu, nullptr);
+  EXPECT_EQ(app.windowMenu->actions(), app.trayMenu->actions());
+  // A label changed through either menu reads the same in the other.
+  activate("heatmap");
+  activate("show");
+  std::vector<std::string> windowTexts;
+  for (QAction* action : app.windowMenu->actions().mid(0, 6)) windowTexts.push_back(action->text().toStdString());
+  EXPECT_EQ(windowTexts, menuTexts(app));
+  EXPECT_EQ(windowTexts.at(0), "Show Window");
+  EXPECT_EQ(windowTexts.at(2), kHeat);
+}
+
+TEST_F(HostHandlers, ARightPressOnTheWindowOpensTheWindowMenu) {
+  window.windowHandle()->requestActivate();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 30), window.mapToGlobal(QPointF(30, 30)), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &press);
+  EXPECT_TRUE(test::spinUntil([&] { return app.windowMenu->isVisible(); }));
+  app.windowMenu->hide();
+}
+
+TEST_F(HostHandlers, PauseDropsCountingAndTheWindowSaysSoUntilResumed) {
+  activate("pause");
+  EXPECT_TRUE(app.countingPaused->load());
+  EXPECT_EQ(app.trayItems.pause->text().toStdString(), "Resume Counting");
+  EXPECT_TRUE(window.notes().shows(kPausedNoteId));
+  activate("pause");
+  EXPECT_FALSE(app.countingPaused->load());
+  EXPECT_EQ(app.trayItems.pause->text().toStdString(), "Pause Counting");
+  EXPECT_FALSE(window.notes().shows(kPausedNoteId));
+}
 
 TEST_F(HostHandlers, UnknownIdsAreIgnoredByTheHandlerItself) {
   handle_tray_menu_event(app, "Show");

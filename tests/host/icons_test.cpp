@@ -1,6 +1,7 @@
 #include "host/icons.h"
 
 #include <QColor>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "artefacts.h"
@@ -33,6 +34,37 @@ TEST(Icons, TrayFigureIsWhiteWithOnlyAlphaVaryingInsideItsBox) {
   EXPECT_GE(minY, 4);
   EXPECT_LE(maxY, 41);
   EXPECT_GT(opaque, 200) << "the figure should be a solid shape, not a faint outline";
+}
+
+// How many pixels of the icon, laid on a panel of the given colour, stand out from it.
+int pixelsStandingOut(const QImage& icon, QColor panel) {
+  QImage shown(icon.size(), QImage::Format_ARGB32);
+  shown.fill(panel);
+  {
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, icon);
+  }
+  shown.save(QString("tray-on-%1.png").arg(panel.name().mid(1)));
+  int standing = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 80) ++standing;
+  return standing;
+}
+
+TEST(Icons, TheTrayShowsTheFigureReadablyOnLightAndDarkPanels) {
+  const QImage figure = trayIconImage();
+  const QImage shown = withDarkOutline(figure);
+  ASSERT_EQ(shown.size(), figure.size());
+  // Xfce's default light panel and a dark one: the bare white figure all but vanishes on the
+  // first; the outlined one stands out on both.
+  const QColor light(0xe8, 0xe8, 0xe8), dark(0x30, 0x30, 0x30);
+  EXPECT_LT(pixelsStandingOut(figure, light), 20);
+  EXPECT_GT(pixelsStandingOut(shown, light), 300);
+  EXPECT_GT(pixelsStandingOut(shown, dark), 300);
+  // The figure itself stays white; the ring lies only around it.
+  EXPECT_EQ(QColor(shown.pixel(22, 36)).lightness(), 255);
+  EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
 }
 
 TEST(Icons, WindowIconIsARoundedGreenSquareWithAWhitePot) {

@@ -35,20 +35,22 @@ TEST(ForcedQtPlatform, XcbOnlyOnWaylandSessionsTheUserLeftAlone) {
   }
 }
 
-TEST(ShortcutOutcome, RefusedGrabStopsOnlyX11AndWaylandAlwaysSaysFocusOnly) {
+TEST(ShortcutOutcome, RefusedGrabRunsOnWithTheMenusAndWaylandAlwaysSaysFocusOnly) {
   struct Case {
-    bool registered, wayland, fatal, focusOnly;
+    bool registered, wayland, focusOnly, runWithout;
   };
   const Case cases[] = {
       {true, false, false, false},
-      {false, false, true, false},
-      {true, true, false, true},
-      {false, true, false, true},
+      // Held by a window manager or any other program: run on with the menus.
+      {false, false, false, true},
+      {true, true, true, false},
+      {false, true, true, false},
   };
   for (const auto& c : cases) {
     const auto outcome = shortcutOutcome(c.registered, c.wayland);
-    EXPECT_EQ(outcome.fatal, c.fatal) << "registered=" << c.registered << " wayland=" << c.wayland;
-    EXPECT_EQ(outcome.focusOnly, c.focusOnly) << "registered=" << c.registered << " wayland=" << c.wayland;
+    const auto where = ::testing::Message() << "registered=" << c.registered << " wayland=" << c.wayland;
+    EXPECT_EQ(outcome.focusOnly, c.focusOnly) << where;
+    EXPECT_EQ(outcome.runWithout, c.runWithout) << where;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -88,6 +90,46 @@ TEST(MainWindow, CloseRequestIsHandedOnInsteadOfClosing) {
   test::drainEvents();
   EXPECT_EQ(requests, 1);
   EXPECT_TRUE(window.isVisible());
+}
+
+
+// Counts the mouse presses it gets.
+class PressCounter : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    ++presses;
+    event->accept();
+  }
+};
+
+TEST(MainWindow, RightPressesAskForTheMenuAndReachNoWidget) {
+  MainWindow window;
+  auto content = std::make_unique<PressCounter>();
+  PressCounter* counter = content.get();
+  window.setContent(std::move(content));
+  window.show();
+  test::drainEvents();
+  std::vector<QPoint> requests;
+  QObject::connect(&window, &MainWindow::menuRequested, [&](QPoint at) { requests.push_back(at); });
+
+  const QPointF at(100, 60);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent right(type, at, counter->mapToGlobal(at), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(counter, &right);
+  }
+  EXPECT_EQ(counter->presses, 0);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests.front(), counter->mapToGlobal(at).toPoint());
+
+  QMouseEvent left(QEvent::MouseButtonPress, at, counter->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(counter, &left);
+  EXPECT_EQ(counter->presses, 1);
+  EXPECT_EQ(requests.size(), 1u);
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ class RecordingWindow : public WindowOperations {
     calls.push_back(edges == (Qt::BottomEdge | Qt::RightEdge) ? "resize bottom-right" : "resize other");
   }
   void toggleMaximized() override { calls.push_back("maximize"); }
+  void setInputRegion(const QRegion& region) override { inputRegion = region; }
   std::vector<std::string> calls;
+  QRegion inputRegion;
 };
 
 // Answers to check_accessibility in order: true, false, or an error.
@@ -266,12 +268,21 @@ TEST_F(AppShellTest, GripPressResizesFromBottomRightAndShowsBorderUntilReleaseOr
   EXPECT_FALSE(shell->dragBorderShown());
 }
 
-TEST_F(AppShellTest, BoardPressMovesTheWindowAndShowsTheBorder) {
+// Sends a mouse event of the left button to the board at the given point.
+void sendToBoard(AppShell& shell, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, at, shell.board()->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(shell.board(), &event);
+}
+
+TEST_F(AppShellTest, BoardPressAndTravelMovesTheWindowAndShowsTheBorder) {
   replies = {Reply::Granted};
   makeShell();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), shell->board()->mapToGlobal(QPointF(5, 5)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(shell->board(), &press);
+  const int travel = QApplication::startDragDistance();
+  sendToBoard(*shell, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(windowOps.calls.empty()) << "the press alone does not hand the pointer to the window manager";
+  sendToBoard(*shell, QEvent::MouseMove, {5.0 + travel - 1, 5}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_TRUE(windowOps.calls.empty()) << "less than the drag distance is still a click";
+  sendToBoard(*shell, QEvent::MouseMove, {5.0 + travel, 5}, Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(windowOps.calls, std::vector<std::string>{"move"});
   EXPECT_TRUE(shell->dragBorderShown());
   // The window manager takes the focus for the drag and gives it back at its end.
@@ -281,6 +292,72 @@ TEST_F(AppShellTest, BoardPressMovesTheWindowAndShowsTheBorder) {
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(&window, &activate);
   EXPECT_FALSE(shell->dragBorderShown()) << "the focus coming back ends the drag";
+}
+
+TEST_F(AppShellTest, ClicksWithoutTravelAndOtherButtonsNeverMoveOrResize) {
+  replies = {Reply::Granted};
+  makeShell();
+  const int travel = QApplication::startDragDistance();
+  // A click, then a move with no button held: the window stays where it is.
+  sendToBoard(*shell, QEvent::MouseButtonPress, {40, 40}, Qt::LeftButton, Qt::LeftButton);
+  sendToBoard(*shell, QEvent::MouseButtonRelease, {40, 40}, Qt::LeftButton, Qt::NoButton);
+  sendToBoard(*shell, QEvent::MouseMove, {40.0 + 3 * travel, 40}, Qt::NoButton, Qt::NoButton);
+  // The right and middle buttons dragged across the board.
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    sendToBoard(*shell, QEvent::MouseButtonPress, {40, 40}, button, button);
+    sendToBoard(*shell, QEvent::MouseMove, {40.0 + 3 * travel, 40}, Qt::NoButton, button);
+    sendToBoard(*shell, QEvent::MouseButtonRelease, {40.0 + 3 * travel, 40}, button, Qt::NoButton);
+  }
+  QWidget* grip = shell->resizeGrip();
+  QMouseEvent rightOnGrip(QEvent::MouseButtonPress, QPointF(8, 8), grip->mapToGlobal(QPointF(8, 8)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(grip, &rightOnGrip);
+  EXPECT_TRUE(windowOps.calls.empty());
+  EXPECT_FALSE(shell->dragBorderShown());
+}
+
+TEST_F(AppShellTest, TheWindowTakesThePointerOnTheBoardOutlineOrAllOverAPanel) {
+  // At 672 x 378 the board is shown unscaled, so window points are board points.
+  struct Probe {
+    QPoint at;
+    bool unflipped, flipped, statsOpen;
+  };
+  const Probe probes[] = {
+      {{336, 189}, true, true, true},   // the middle of the board
+      {{4, 4}, false, false, true},     // the empty top-left corner
+      {{668, 4}, false, false, true},   // the empty top-right corner
+      {{600, 60}, false, true, true},   // beside the back corner: empty unless flipped
+      {{72, 60}, true, false, true},    // its mirror image
+      {{662, 368}, true, true, true},   // the resize grip
+      {{40, 360}, false, false, true},  // the empty bottom-left corner
+  };
+  replies = {Reply::Granted};
+  makeShell();
+  auto check = [&](const char* state, auto expected) {
+    EXPECT_EQ(windowOps.inputRegion, shell->inputRegion()) << state;
+    for (const Probe& p : probes)
+      EXPECT_EQ(windowOps.inputRegion.contains(p.at), expected(p)) << state << " at " << p.at.x() << "," << p.at.y();
+  };
+  check("unflipped", [](const Probe& p) { return p.unflipped; });
+  emitEvent("toggle-perspective");
+  check("flipped", [](const Probe& p) { return p.flipped; });
+  emitEvent("toggle-stats");
+  check("stats open", [](const Probe& p) { return p.statsOpen; });
+  emitEvent("toggle-stats");
+  check("stats closed again", [](const Probe& p) { return p.flipped; });
+  // Scaled to twice the size, the outline follows the displayed (still flipped) board.
+  shell->resize(1344, 756);
+  settle();
+  EXPECT_TRUE(windowOps.inputRegion.contains({672, 378}));
+  EXPECT_TRUE(windowOps.inputRegion.contains({1200, 120}));
+  EXPECT_FALSE(windowOps.inputRegion.contains({144, 120}));
+}
+
+TEST_F(AppShellTest, ThePermissionScreenTakesThePointerAllOver) {
+  replies = {Reply::Denied};
+  makeShell();
+  ASSERT_EQ(shell->permission(), AppShell::Permission::Denied);
+  EXPECT_EQ(windowOps.inputRegion, QRegion(0, 0, 672, 378));
 }
 
 TEST_F(AppShellTest, LosingFocusOutsideADragHidesTheBorder) {

@@ -1,5 +1,6 @@
 #include "view/board_pointer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -190,7 +191,7 @@ TEST_F(BoardWidgetTest, HoverThroughTheScaledBoardHarvestsAndShowsTheHand) {
   EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST_F(BoardWidgetTest, PressStartsAWindowMoveAndNeverHarvests) {
+TEST_F(BoardWidgetTest, PressAndTravelStartsAWindowMoveAndNeverHarvests) {
   state.cells["KeyJ"].stage = Stage::Fruit;
   state.cells["KeyJ"].cropId = "apple";
   board.grab();
@@ -198,6 +199,11 @@ TEST_F(BoardWidgetTest, PressStartsAWindowMoveAndNeverHarvests) {
   QMouseEvent press(QEvent::MouseButtonPress, local, board.mapToGlobal(local), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&board, &press);
   EXPECT_TRUE(press.isAccepted());
+  EXPECT_TRUE(calls.empty()) << "a press alone neither harvests nor hands the pointer to the window manager";
+  // The travel that makes the press a drag is the start of the move, not a hover.
+  const QPointF away = local + QPointF(QApplication::startDragDistance(), 0);
+  QMouseEvent travel(QEvent::MouseMove, away, board.mapToGlobal(away), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&board, &travel);
   EXPECT_EQ(calls, (std::vector<std::string>{"drag start", "move window"}));
 }
 

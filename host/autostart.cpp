@@ -1,0 +1,42 @@
+#include "host/autostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace growdeck {
+
+QString autostart_entry_path() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         "/autostart/com.quillmoss.growdeck.desktop";
+}
+
+bool starts_at_login() { return QFile::exists(autostart_entry_path()); }
+
+bool set_start_at_login(bool start) {
+  const QString path = autostart_entry_path();
+  if (!start) return !QFile::exists(path) || QFile::remove(path);
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+  // Exec names the program that wrote the entry, quoted as the desktop entry format asks.
+  QString exec = QCoreApplication::applicationFilePath();
+  exec.replace('\\', "\\\\").replace('"', "\\\"");
+  const QString entry = QStringLiteral(
+                            "[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Growdeck\n"
+                            "Comment=Grow your typing skills\n"
+                            "Exec=\"%1\"\n"
+                            "Icon=com.quillmoss.growdeck\n"
+                            "StartupWMClass=Growdeck\n"
+                            "X-GNOME-Autostart-enabled=true\n")
+                            .arg(exec);
+  file.write(entry.toUtf8());
+  return file.commit();
+}
+
+}  // namespace growdeck

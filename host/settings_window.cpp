@@ -1,0 +1,97 @@
+#include "host/settings_window.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "host/autostart.h"
+#include "host/host_app.h"
+#include "host/shortcut_combination.h"
+#include "host/shortcut_settings.h"
+#include "host/tray.h"
+
+namespace growdeck {
+
+SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+  setObjectName("settings");
+  setWindowTitle("Growdeck Settings");
+  auto* layout = new QVBoxLayout(this);
+  createShortcutRow();
+  layout->addWidget(new QLabel("Show or hide the window with:", this));
+  auto* row = new QHBoxLayout;
+  row->addWidget(shortcut_);
+  row->addWidget(recorder_);
+  row->addStretch(1);
+  row->addWidget(recordButton_);
+  layout->addLayout(row);
+  layout->addWidget(status_);
+
+  startAtLogin_ = new QCheckBox("Start Growdeck when I log in", this);
+  connect(startAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on == starts_at_login()) return;
+    if (!set_start_at_login(on)) status_->setText("The autostart entry could not be written: " + autostart_entry_path());
+    refresh();
+  });
+  layout->addWidget(startAtLogin_);
+
+  pause_ = new QCheckBox("Pause counting (key presses are not counted)", this);
+  connect(pause_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on != app_.countingPaused->load()) handle_tray_menu_event(app_, "pause");
+  });
+  layout->addWidget(pause_);
+  refresh();
+}
+
+void SettingsWindow::createShortcutRow() {
+  shortcut_ = new QLabel(this);
+  shortcut_->setObjectName("shortcut");
+  shortcut_->setStyleSheet("font-weight: bold;");
+  recorder_ = new QKeySequenceEdit(this);
+  recorder_->hide();
+  connect(recorder_, &QKeySequenceEdit::keySequenceChanged, this, [this] { onRecorded(); });
+  recordButton_ = new QPushButton("Record New Shortcut", this);
+  connect(recordButton_, &QPushButton::clicked, this, [this] { record(); });
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  status_->setWordWrap(true);
+}
+
+void SettingsWindow::refresh() {
+  shortcut_->setText(QString::fromStdString(shortcutName(app_.shortcutCombination)));
+  startAtLogin_->setChecked(starts_at_login());
+  pause_->setChecked(app_.countingPaused->load());
+}
+
+void SettingsWindow::record() {
+  status_->setText("Press the new combination\u2026");
+  recorder_->clear();
+  recorder_->show();
+  recorder_->setFocus();
+}
+
+void SettingsWindow::onRecorded() {
+  const QKeySequence sequence = recorder_->keySequence();
+  if (sequence.isEmpty()) return;
+  const QKeyCombination keys = sequence[0];
+  recorder_->hide();
+  std::string why;
+  const auto combination = combinationFromKeys(keys, why);
+  const QString typed = QKeySequence(keys).toString(QKeySequence::NativeText);
+  if (!combination) {
+    status_->setText(typed + " cannot be the shortcut: " + QString::fromStdString(why) + ".");
+    return;
+  }
+  if (auto error = change_shortcut(app_, *combination)) {
+    status_->setText(QString::fromStdString(shortcutName(*combination)) +
+                     " cannot be used: " + QString::fromStdString(*error) + ". The shortcut stays " +
+                     QString::fromStdString(shortcutName(app_.shortcutCombination)) + ".");
+    return;
+  }
+  status_->setText("The shortcut is now " + QString::fromStdString(shortcutName(app_.shortcutCombination)) + ".");
+  refresh();
+}
+
+}  // namespace growdeck

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QKeySequenceEdit;
+class QLabel;
+class QPushButton;
+
+namespace growdeck {
+
+struct HostApp;
+
+// The small "Growdeck Settings" window the menus open: the show/hide shortcut (recorded anew,
+// refused with the reason when it cannot be taken), starting at login, and pausing the count.
+class SettingsWindow : public QWidget {
+ public:
+  explicit SettingsWindow(HostApp& app);
+
+  // Reads the current shortcut, autostart entry and pause state into the controls.
+  void refresh();
+  QLabel* shortcutLabel() const { return shortcut_; }
+  QLabel* statusLabel() const { return status_; }
+  QCheckBox* startAtLogin() const { return startAtLogin_; }
+  QCheckBox* pauseCounting() const { return pause_; }
+  QKeySequenceEdit* recorder() const { return recorder_; }
+
+ private:
+  void createShortcutRow();
+  void record();
+  void onRecorded();
+
+  HostApp& app_;
+  QLabel* shortcut_ = nullptr;
+  QPushButton* recordButton_ = nullptr;
+  QKeySequenceEdit* recorder_ = nullptr;
+  QLabel* status_ = nullptr;
+  QCheckBox* startAtLogin_ = nullptr;
+  QCheckBox* pause_ = nullptr;
+};
+
+}  // namespace growdeck

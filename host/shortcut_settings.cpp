@@ -1,0 +1,42 @@
+#include "host/shortcut_settings.h"
+
+#include <QSettings>
+
+#include "host/host_app.h"
+#include "host/setup.h"
+#include "host/shortcut_combination.h"
+
+namespace growdeck {
+namespace {
+
+const QString kShortcutKey = QStringLiteral("shortcut/toggle");
+
+}  // namespace
+
+ShortcutCombination saved_shortcut(const HostApp& app) {
+  if (!app.settings) return {};
+  const auto saved = combinationFromName(app.settings->value(kShortcutKey).toString());
+  // The default keeps to the physical K key whatever the layout.
+  if (!saved || shortcutName(*saved) == shortcutName(ShortcutCombination{})) return {};
+  return *saved;
+}
+
+std::optional<std::string> change_shortcut(HostApp& app, const ShortcutCombination& combination) {
+  const bool same = shortcutName(combination) == shortcutName(app.shortcutCombination);
+  if (same && app.shortcut) return std::nullopt;
+  // Held by this very program already, the old grab would refuse the new one.
+  if (same) app.shortcut.reset();
+  std::string error;
+  auto shortcut =
+      GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error, combination);
+  if (!shortcut) return error;
+  app.shortcut = std::move(shortcut);
+  app.shortcutCombination = combination;
+  if (app.settings) {
+    app.settings->setValue(kShortcutKey, QString::fromStdString(shortcutName(combination)));
+    app.settings->sync();
+  }
+  return std::nullopt;
+}
+
+}  // namespace growdeck

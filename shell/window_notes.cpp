@@ -1,0 +1,83 @@
+#include "shell/window_notes.h"
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace growdeck {
+namespace {
+
+constexpr int kTopMargin = 8;
+constexpr int kSideMargin = 16;
+
+}  // namespace
+
+WindowNotes::WindowNotes(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("window-notes"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_TranslucentBackground);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(6);
+  QWidget::hide();
+}
+
+void WindowNotes::show(const QString& id, const QString& text, int timeoutMs) {
+  QLabel*& label = labels_[id];
+  if (!label) {
+    label = new QLabel(this);
+    label->setObjectName(id);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    // Dark and opaque enough to read over the desktop, whatever lies behind the window.
+    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(12, 18, 12, 225); color: #f0f0f0;"
+                                        " border-radius: 8px; padding: 6px 12px; font-size: 13px; }"));
+    layout_->addWidget(label, 0, Qt::AlignHCenter);
+  }
+  label->setText(text);
+  if (timeoutMs > 0) {
+    QTimer::singleShot(timeoutMs, this, [this, id, shown = QPointer<QLabel>(label)] {
+      auto it = labels_.find(id);
+      if (it != labels_.end() && it->second == shown) hide(id);
+    });
+  }
+  if (parentWidget()) place(parentWidget()->width());
+  QWidget::show();
+  raise();
+  if (onChanged) onChanged();
+}
+
+void WindowNotes::hide(const QString& id) {
+  auto it = labels_.find(id);
+  if (it == labels_.end()) return;
+  layout_->removeWidget(it->second);
+  it->second->deleteLater();
+  labels_.erase(it);
+  if (labels_.empty()) {
+    QWidget::hide();
+  } else if (parentWidget()) {
+    place(parentWidget()->width());
+  }
+  if (onChanged) onChanged();
+}
+
+QString WindowNotes::text(const QString& id) const {
+  auto it = labels_.find(id);
+  return it == labels_.end() ? QString() : it->second->text();
+}
+
+void WindowNotes::place(int parentWidth) {
+  const int width = std::max(0, parentWidth - 2 * kSideMargin);
+  for (auto& [id, label] : labels_) {
+    // A note keeps to one line when the window is wide enough for it, and wraps only when not.
+    label->ensurePolished();
+    const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2 * 12 + 8;
+    label->setMinimumWidth(std::min(width, oneLine));
+    label->setMaximumWidth(width);
+  }
+  setGeometry(kSideMargin, kTopMargin, width, layout_->sizeHint().height());
+}
+
+}  // namespace growdeck

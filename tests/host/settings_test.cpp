@@ -1,0 +1,121 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "host/autostart.h"
+#include "host/host_app.h"
+#include "host/settings_window.h"
+#include "host/shortcut_combination.h"
+#include "host/tray.h"
+#include "shell/main_window.h"
+#include "shell/message_bridge.h"
+#include "test_support.h"
+
+namespace growdeck {
+namespace {
+
+struct KeysCase {
+  const char* name;
+  QKeyCombination keys;
+  std::optional<std::string> shortcut;  // its name, or nothing when refused
+};
+
+class RecordedKeys : public ::testing::TestWithParam<KeysCase> {};
+
+TEST_P(RecordedKeys, BecomeAShortcutOnlyWithAModifierBesidesShift) {
+  const KeysCase& c = GetParam();
+  std::string why;
+  const auto combination = combinationFromKeys(c.keys, why);
+  ASSERT_EQ(combination.has_value(), c.shortcut.has_value()) << why;
+  if (!combination) {
+    EXPECT_FALSE(why.empty());
+    return;
+  }
+  EXPECT_EQ(shortcutName(*combination), *c.shortcut);
+  // The settings file keeps it by name, and the name reads back as the same combination.
+  const auto again = combinationFromName(QString::fromStdString(*c.shortcut));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *combination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordedKeys,
+    ::testing::Values(KeysCase{"super_shift_j", Qt::META | Qt::SHIFT | Qt::Key_J, "Super+Shift+J"},
+                      KeysCase{"ctrl_alt_f5", Qt::CTRL | Qt::ALT | Qt::Key_F5, "Ctrl+Alt+F5"},
+                      KeysCase{"super_digit", Qt::META | Qt::Key_7, "Super+7"},
+                      KeysCase{"alt_space", Qt::ALT | Qt::Key_Space, "Alt+Space"},
+                      KeysCase{"plain_letter", QKeyCombination(Qt::Key_J), std::nullopt},
+                      KeysCase{"shift_only", Qt::SHIFT | Qt::Key_J, std::nullopt},
+                      KeysCase{"unsupported_key", Qt::META | Qt::Key_Escape, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShortcutNames, TheDefaultIsThePhysicalKAndOddNamesAreRejected) {
+  EXPECT_EQ(shortcutName(ShortcutCombination{}), "Super+Shift+K");
+  EXPECT_TRUE(ShortcutCombination{}.evdevCode.has_value());
+  for (const char* bad : {"", "K", "Hyper+K", "Super+Shift+", "Super+F99", "Super+Escape"})
+    EXPECT_FALSE(combinationFromName(bad).has_value()) << bad;
+}
+
+// A host whose config folder is a temporary one.
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    app.window = &window;
+    ASSERT_FALSE(setup_tray(app).has_value());
+  }
+  void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+  SettingsWindow& open() {
+    handle_tray_menu_event(app, "settings");
+    test::drainEvents();
+    return *app.settingsWindow;
+  }
+
+  QTemporaryDir config;
+  MessageBridge bridge;
+  MainWindow window;
+  HostApp app{bridge};
+};
+
+TEST_F(SettingsWindowTest, TheMenuItemOpensItWithTheCurrentShortcut) {
+  SettingsWindow& settings = open();
+  EXPECT_TRUE(settings.isVisible());
+  EXPECT_EQ(settings.windowTitle(), "Growdeck Settings");
+  EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K");
+  EXPECT_FALSE(settings.startAtLogin()->isChecked());
+  EXPECT_FALSE(settings.pauseCounting()->isChecked());
+}
+
+TEST_F(SettingsWindowTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+  SettingsWindow& settings = open();
+  const QString entry = config.path() + "/autostart/com.quillmoss.growdeck.desktop";
+  EXPECT_EQ(autostart_entry_path(), entry);
+  settings.startAtLogin()->setChecked(true);
+  ASSERT_TRUE(QFile::exists(entry));
+  QFile file(entry);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+  EXPECT_TRUE(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
+  EXPECT_TRUE(text.contains("\nStartupWMClass=Growdeck\n"));
+  settings.startAtLogin()->setChecked(false);
+  EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST_F(SettingsWindowTest, PauseInTheWindowAndInTheMenuAreOneSwitch) {
+  SettingsWindow& settings = open();
+  settings.pauseCounting()->setChecked(true);
+  EXPECT_TRUE(app.countingPaused->load());
+  EXPECT_EQ(app.trayItems.pause->text().toStdString(), "Resume Counting");
+  handle_tray_menu_event(app, "pause");
+  EXPECT_FALSE(app.countingPaused->load());
+  EXPECT_FALSE(settings.pauseCounting()->isChecked());
+}
+
+}  // namespace
+}  // namespace growdeck
