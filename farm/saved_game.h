@@ -21,8 +21,4 @@ nlohmann::json toJson(const GameState& state);
 // `cells` is taken as stored: no plot is added or removed.
 GameState migrateGameState(const nlohmann::json& value);
 
-// The largest count or time that loads: the largest integer that a double, and so every
-// JSON reader, holds exactly. Rules can add to it without overflowing.
-inline constexpr std::int64_t kMaxSavedInteger = (std::int64_t{1} << 53) - 1;
-
 }  // namespace growdeck
