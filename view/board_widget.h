@@ -13,7 +13,7 @@
 #include "view/board_pointer.h"
 #include "view/characters.h"
 #include "view/farm_frame.h"
-#include "view/frame_buffer.h"
+#include "view/render_cache/frame_buffer.h"
 #include "view/frame_damage.h"
 
 namespace growdeck {
@@ -41,7 +41,7 @@ class BoardWidget : public QWidget {
 
   // Both must outlive the board.
   void setGameState(const GameState* state);
-  void setAnimations(Animations* animations);
+  void setAnimations(const Animations* animations);
   // A new record arrived: draw it.
   void gameStateChanged();
   void setViewMode(ViewMode mode);
@@ -87,7 +87,7 @@ class BoardWidget : public QWidget {
 
   FarmFrame frame_;
   const GameState* gameState_ = nullptr;
-  Animations* animations_ = nullptr;
+  const Animations* animations_ = nullptr;
   BoardCharacters characters_;
   Callbacks callbacks_;
   BoardPointer pointer_;

@@ -17,7 +17,8 @@
 #include "farm/stage.h"
 #include "view/frame_context.h"
 #include "view/iso_geometry.h"
-#include "view/plot_rest_cache.h"
+#include "view/plot_parts.h"
+#include "view/render_cache/plot_rest_cache.h"
 
 class QPainter;
 
@@ -37,13 +38,7 @@ StageLook stageLook(Stage stage);
 // rarity colours give common a grey, which would read as a dead plot on the board).
 std::string_view ripeColor(std::string_view rarity);
 
-// Hits a plot needs at this stage before it grows; 0 where the label shows no progress.
-int growthNeed(Stage stage);
-
 double easeInOutCubic(double t);
-
-// "20s" for an overworked plot, "3:00" for a fallow one; seconds are rounded up, never below 0.
-std::string countdownText(Stage stage, Millis until, Millis now);
 
 inline constexpr double kFlipDurationMs = 400;
 
@@ -58,9 +53,11 @@ struct FlipAnimation {
 // left to right). The pointer tests against these.
 using FramePrisms = std::vector<std::pair<std::string, Prism>>;
 
-// The board's frame: draws the whole 672 x 378 surface in board pixels from the game state it
-// is given, keeps the prisms it drew, expires the effect registry and runs the flip animation.
-// It owns no window; the board widget decides when frames happen.
+struct PlotFrame;
+
+// The board's frame: draws the whole 672 x 378 surface in board pixels from the game state and
+// effect registry it is given, which it only reads; keeps the prisms it drew and runs the flip
+// animation. It owns no window; the board widget decides when frames happen.
 class FarmFrame {
  public:
   struct Clocks {
@@ -72,7 +69,7 @@ class FarmFrame {
 
   // Both must outlive the frame; the game model keeps them for the life of the UI.
   void setGameState(const GameState* state) { gameState_ = state; }
-  void setAnimations(Animations* animations) { animations_ = animations; }
+  void setAnimations(const Animations* animations) { animations_ = animations; }
 
   ViewMode viewMode() const { return viewMode_; }
   void setViewMode(ViewMode mode) { viewMode_ = mode; }
@@ -104,14 +101,17 @@ class FarmFrame {
  private:
   double flipProgress(double monotonicNow) const;
   FrameContext contextAt(Millis now, double progress) const;
+  PlotFrame lookUpPlot(const FrameContext& context, const KeySlot& slot, int row, double col) const;
   void drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col);
+  // The same picture as drawPlotPlain, with the parts at rest copied from bitmaps.
+  void drawPlotCached(const FrameContext& context, const PlotFrame& plot);
   void drawHeatmap(const FrameContext& context);
   // Whether a part reaching over `reach` (board pixels) shows in the region being painted.
   bool inClip(const QRectF& reach) const;
 
   Clocks clocks_;
   const GameState* gameState_ = nullptr;
-  Animations* animations_ = nullptr;
+  const Animations* animations_ = nullptr;
   ViewMode viewMode_ = ViewMode::Farm;
   FlipAnimation flip_;
   double flipFactor_ = 1;
@@ -123,12 +123,5 @@ class FarmFrame {
   PlotRestCache restingLabels_;
   PlotRestCache pulsingBoxes_;  // box alone, for the pulse
 };
-
-// The plot routines of the frame, exposed for the rendering tests.
-void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now);
-void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& colour);
-void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now);
-void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c);
 
 }  // namespace growdeck
