@@ -110,6 +110,11 @@ def make_store(build, data_home, scene):
                    check=True, stdout=subprocess.DEVNULL)
 
 
+def floor_shown(session):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Growdeck floor"], env=session.env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
 def hide_window(session):
     """Hides the program's window as a user would: its global shortcut, Super+Shift+K."""
     subprocess.run(["xdotool", "key", "super+shift+k"], env=session.env, check=True)
@@ -138,6 +143,8 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
         reader.start()
         floor = floor_session.start([str(build / "growdeck_perf_floor"), "--at", "270,180"])
         wait_for(lambda: "at" in first_frame or program.poll() is not None, 30, "the first board frame")
+        # The floor counts only once its window is on the screen.
+        wait_for(lambda: floor_shown(floor_session), 90, "the floor window")
         if program.poll() is not None:
             raise RuntimeError(f"growdeck ended early with status {program.returncode}")
         startup_ms = (first_frame["at"] - started) * 1000
