@@ -127,6 +127,13 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
     floor_session = Session(1280, 800)
     try:
         make_store(build, data_home, "played" if scene == "hidden" else scene)
+        # The floor first: started beside a program that is starting up, it was at times left
+        # unexposed and never repainted.
+        floor = floor_session.start([str(build / "growdeck_perf_floor"), "--at", "270,180"])
+        try:
+            wait_for(lambda: floor_shown(floor_session), 20, "the floor window")
+        except RuntimeError:
+            sys.stderr.write("the floor window was not found on its screen; measuring anyway\n")
         env = dict(session.env, XDG_DATA_HOME=str(data_home), GROWDECK_REPORT_FIRST_FRAME="1")
         started = time.monotonic()
         program = session.start([str(program_path)], env=env, stderr=subprocess.PIPE, text=True)
@@ -141,14 +148,7 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
 
         reader = threading.Thread(target=read_stderr, daemon=True)
         reader.start()
-        floor = floor_session.start([str(build / "growdeck_perf_floor"), "--at", "270,180"])
         wait_for(lambda: "at" in first_frame or program.poll() is not None, 30, "the first board frame")
-        # The floor counts only once its window is on the screen; on a loaded machine the
-        # search may miss it, so after a while the warm-up stands in for it.
-        try:
-            wait_for(lambda: floor_shown(floor_session), 20, "the floor window")
-        except RuntimeError:
-            sys.stderr.write("the floor window was not found on its screen; measuring anyway\n")
         if program.poll() is not None:
             raise RuntimeError(f"growdeck ended early with status {program.returncode}")
         startup_ms = (first_frame["at"] - started) * 1000
