@@ -22,7 +22,7 @@ std::vector<std::string> realKeys(const GameState& state) {
 
 }  // namespace
 
-GameState worstCaseGame() {
+GameState everyPlotRipe(bool goldenWithPests) {
   GameState state = createDefaultGameState();
   const auto crops = cropCatalogue();
   std::size_t index = 0;
@@ -31,12 +31,14 @@ GameState worstCaseGame() {
     cell.stage = Stage::Fruit;
     cell.hitCount = 38;
     cell.cropId = std::string(crops[index++ % crops.size()].id);
-    cell.isGolden = true;
-    cell.hasPest = true;
-    cell.pestSince = kSceneEpoch;
+    cell.isGolden = goldenWithPests;
+    cell.hasPest = goldenWithPests;
+    if (goldenWithPests) cell.pestSince = kSceneEpoch;
   }
   return state;
 }
+
+GameState worstCaseGame() { return everyPlotRipe(true); }
 
 GameState typicalGame(Millis now) {
   GameState state = createDefaultGameState();

@@ -15,6 +15,9 @@ inline constexpr Millis kFrameIntervalMs = 16;
 // The dearest board to draw: every plot ripe, golden and under a pest, with a distinct crop per
 // plot so that no two plots share an emoji bitmap.
 GameState worstCaseGame();
+// A farm left alone after a day of typing: every plot ripe with a distinct crop, neither golden
+// nor under a pest; with `goldenWithPests`, every crop golden and every plot under a pest.
+GameState everyPlotRipe(bool goldenWithPests);
 // A game after two weeks of typing: mostly growing plots, a handful ripe, one golden, one pest,
 // one fallow and one overworked plot (their times relative to `now`), with press, harvest and
 // daily counters as a saved game holds them.

@@ -9,7 +9,7 @@
 #include "farm/board_layout.h"
 #include "view/characters.h"
 #include "view/farm_frame.h"
-#include "view/frame_buffer.h"
+#include "view/render_cache/frame_buffer.h"
 
 // Emoji bitmaps are cached for the life of the process at the pixel ratio of their first use,
 // as on screen; for exact figures run each ratio in a process of its own

@@ -76,7 +76,9 @@ void GameModel::removePest(const std::string& keyId) {
 void GameModel::setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
 void GameModel::tick() {
-  if (auto next = tickTimers(state_, ports_.clock())) replaceState(std::move(*next));
+  const Millis now = ports_.clock();
+  expireEffects(animations_, now);
+  if (auto next = tickTimers(state_, now)) replaceState(std::move(*next));
 }
 
 void GameModel::firePestTimer() {

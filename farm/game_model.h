@@ -37,8 +37,8 @@ class GameModel {
   GameModel& operator=(const GameModel&) = delete;
 
   const GameState& gameState() const { return state_; }
-  // Shared with the farm frame, which reads it and expires entries.
-  Animations& animations() { return animations_; }
+  // Shared with the farm frame, which reads it; the growth tick expires its entries.
+  const Animations& animations() const { return animations_; }
   bool loaded() const { return loaded_; }
 
   void applyKeyPress(const std::string& keyId);

@@ -57,7 +57,7 @@ void BoardWidget::setGameState(const GameState* state) {
   repaintAll();
 }
 
-void BoardWidget::setAnimations(Animations* animations) {
+void BoardWidget::setAnimations(const Animations* animations) {
   frame_.setAnimations(animations);
   animations_ = animations;
   repaintAll();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "view/board_pointer.h"
 #include "view/characters.h"
 #include "view/farm_frame.h"
-#include "view/frame_buffer.h"
+#include "view/render_cache/frame_buffer.h"
 #include "view/frame_damage.h"
 
 namespace growdeck {
@@ -24,8 +23,7 @@ namespace growdeck {
 //
 // In the farm view a frame runs at every display frame: it moves the characters and repaints
 // only what can differ from the frame before (FrameDamage), nothing at all while nothing moves.
-// The heatmap view runs the same frames for the characters, repainting where they walk, and
-// repaints whole when something changes or a flip runs.
+// The heatmap view repaints, whole, only when something changes or a flip runs.
 class BoardWidget : public QWidget {
  public:
   struct Callbacks {
@@ -43,14 +41,10 @@ class BoardWidget : public QWidget {
 
   // Both must outlive the board.
   void setGameState(const GameState* state);
-  void setAnimations(Animations* animations);
+  void setAnimations(const Animations* animations);
   // A new record arrived: draw it.
   void gameStateChanged();
   void setViewMode(ViewMode mode);
-  // The texts on the plots from the user's keyboard layout; an empty map brings back the board
-  // layout's own labels.
-  void setKeyLabels(KeyLabelTexts labels);
-  const KeyLabelTexts& keyLabels() const { return labels_; }
   void setFlipX(bool flipped);
 
   // Where the 672 x 378 surface is shown, in the parent's coordinates; may be fractional.
@@ -66,9 +60,8 @@ class BoardWidget : public QWidget {
   // Asks for a frame at the next display frame; several requests before it make one frame.
   void scheduleFrame();
 
-  // One display frame, as the frame loop runs it: the characters' step and a repaint of what
-  // changed; in the heatmap view that is where the characters were and are, or everything
-  // when a repaint was asked for.
+  // One display frame, as the frame loop runs it: in the farm view, the characters' step and a
+  // repaint of what changed; in the heatmap view, a whole repaint if one was asked for.
   void displayFrame();
   // What the latest display frame asked to repaint, with what was asked for since the one
   // before (new game records, view, perspective), in the board widget's coordinates.
@@ -78,7 +71,6 @@ class BoardWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -95,7 +87,7 @@ class BoardWidget : public QWidget {
 
   FarmFrame frame_;
   const GameState* gameState_ = nullptr;
-  Animations* animations_ = nullptr;
+  const Animations* animations_ = nullptr;
   KeyLabelTexts labels_;
   BoardCharacters characters_;
   Callbacks callbacks_;
@@ -109,9 +101,6 @@ class BoardWidget : public QWidget {
   QRegion asked_;  // since the last display frame
   bool framePending_ = false;
   bool grabCursor_ = false;
-  // Where the left button went down on the board, until the window move starts or the button
-  // comes up: the move waits for the pointer to travel, so a plain click never starts one.
-  std::optional<QPoint> pressPos_;
 };
 
 }  // namespace growdeck

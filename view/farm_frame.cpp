@@ -3,25 +3,50 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
-#include "view/canvas_text.h"
-#include "view/device_blit.h"
-#include "view/emoji_bitmaps.h"
+#include "view/render_cache/device_blit.h"
 #include "view/frame_damage.h"
 #include "view/heatmap.h"
 #include "view/plot_effects.h"
+#include "view/plot_parts.h"
 
 namespace growdeck {
+
+// One plot in one frame: its record, its look and its effects from the registry, looked up
+// once and then drawn, plainly or through the bitmaps of the parts at rest.
+struct PlotFrame {
+  std::string key;
+  std::string_view label;  // as the user's keyboard layout names the key, when handed in
+  double labelRoom = 0;
+  const Cell* cell = nullptr;
+  Stage stage = Stage::Empty;
+  QColor colour;
+  Prism prism;
+  QPointF c;  // the top face's centre
+  double hitAge = std::numeric_limits<double>::infinity();
+  double harvestAge = hitAge;
+  double removalAge = hitAge;
+  Millis harvestTime = 0;
+  Millis removalTime = 0;
+  std::string burstCrop = "apple";
+  bool burstGolden = false;
+
+  bool pulsing() const { return hitAge < kHitPulseMs; }
+  bool bursting() const { return harvestAge < kHarvestBurstMs; }
+  bool fleeing() const { return removalAge < kPestRemovalMs; }
+  bool pestShown() const { return cell && cell->hasPest && showsPest(stage); }
+  bool countdownShown() const {
+    return cell && ((stage == Stage::Overworked && cell->overworkedUntil) || (stage == Stage::Fallow && cell->fallowUntil));
+  }
+};
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr std::string_view kRipeRed = "#FF6B6B";
 
 // Age of a registry entry, or "infinitely old" when the key has none.
@@ -31,60 +56,70 @@ double ageOf(const Map& map, const std::string& key, Millis now) {
   return it == map.end() ? std::numeric_limits<double>::infinity() : static_cast<double>(now - it->second);
 }
 
-bool showsPest(Stage stage) {
-  return stage == Stage::Watering || stage == Stage::Sprout || stage == Stage::Tree || stage == Stage::Fruit;
-}
-
 // The box's corners and colour; with them its still icon and, when drawn along, its label.
-PlotRestCache::Look boxLook(const Prism& prism, const QColor& colour, const Cell* cell, Stage stage, bool withIcon,
-                            bool withLabel) {
+PlotRestCache::Look boxLook(const PlotFrame& plot, bool withIcon, bool withLabel) {
   PlotRestCache::Look look{};
   std::size_t i = 0;
-  for (const auto* face : {&prism.top, &prism.right, &prism.front}) {
+  for (const auto* face : {&plot.prism.top, &plot.prism.right, &plot.prism.front}) {
     for (const QPointF& p : *face) {
       look[i++] = p.x();
       look[i++] = p.y();
     }
   }
-  look[i++] = static_cast<double>(colour.rgba());
-  look[i++] = withIcon ? static_cast<double>(stage) : -1;
-  look[i++] = withLabel ? (cell ? static_cast<double>(cell->hitCount) : -1) : -2;
+  look[i++] = static_cast<double>(plot.colour.rgba());
+  look[i++] = withIcon ? static_cast<double>(plot.stage) : -1;
+  look[i++] = withLabel ? (plot.cell ? static_cast<double>(plot.cell->hitCount) : -1) : -2;
   return look;
 }
 
-QRectF boxBounds(const Prism& prism) {
-  double left = prism.top[0].x(), right = left, top = prism.top[0].y(), bottom = top;
-  for (const auto* face : {&prism.top, &prism.right, &prism.front}) {
-    for (const QPointF& p : *face) {
-      left = std::min(left, p.x());
-      right = std::max(right, p.x());
-      top = std::min(top, p.y());
-      bottom = std::max(bottom, p.y());
-    }
-  }
-  // The outline's half width and antialiasing reach past the corners.
-  return QRectF(QPointF(left - 2, top - 2), QPointF(right + 2, bottom + 2));
-}
+// The box's bitmap holds its outline with a pixel to spare.
+QRectF boxBounds(const Prism& prism) { return boxExtent(prism).adjusted(-2, -2, 2, 2); }
 
-PlotRestCache::Look labelLook(const Cell* cell, Stage stage, const QColor& colour, QPointF c, double flip) {
+PlotRestCache::Look labelLook(const PlotFrame& plot, double flip) {
   // The label's text and its slot never change; its growth fill follows the hits at this stage.
   PlotRestCache::Look look{};
-  look[0] = static_cast<double>(colour.rgba());
-  look[1] = c.x();
-  look[2] = c.y();
+  look[0] = static_cast<double>(plot.colour.rgba());
+  look[1] = plot.c.x();
+  look[2] = plot.c.y();
   look[3] = flip;
-  look[4] = static_cast<double>(stage);
-  look[5] = cell ? static_cast<double>(cell->hitCount) : -1;
+  look[4] = static_cast<double>(plot.stage);
+  look[5] = plot.cell ? static_cast<double>(plot.cell->hitCount) : -1;
   return look;
 }
 
-QRectF labelBounds(std::string_view label, QPointF c, double flip) {
-  const QFontMetricsF metrics(sansFont(11, true));
-  const double half = metrics.horizontalAdvance(toQString(label)) / 2 + 3;
-  const double rise = metrics.height() / 2 + 3;
-  const QTransform toBoard = topFaceTextMatrix(flip) * QTransform::fromTranslate(c.x(), c.y() + 6);
-  // The growth fill's clip reaches 30 px either side of the anchor whatever the label's width.
-  return toBoard.mapRect(QRectF(-std::max(half, 31.0), -rise, 2 * std::max(half, 31.0), 2 * rise));
+// What moves over the box and under the label: the ripe glow, the golden crop and the pest.
+void drawOverlays(const FrameContext& context, const PlotFrame& plot) {
+  QPainter& painter = *context.painter;
+  if (plot.stage == Stage::Fruit) drawRipeGlow(context, plot.prism, plot.colour);
+  if (plot.stage == Stage::Fruit && plot.cell && plot.cell->isGolden) drawGoldenFruit(context, plot.prism, *plot.cell, plot.c);
+  if (plot.pestShown()) drawPest(painter, plot.c, context.now);
+}
+
+// The harvest burst and the pest's flight, outside the plot's saved state: a pulse never
+// scales them.
+void drawTimedEffects(QPainter& painter, const PlotFrame& plot) {
+  if (plot.bursting())
+    drawHarvestBurst(painter, plot.prism, plot.burstCrop, plot.burstGolden, plot.harvestAge, kHarvestBurstMs,
+                     plot.harvestTime);
+  if (plot.fleeing()) drawPestRemoval(painter, plot.prism, plot.removalAge, kPestRemovalMs, plot.removalTime);
+}
+
+// Draws the plot as it is, every part afresh, in the order of the frame: the box (pulsing or
+// not), the stage icon, the ripe glow, the golden crop, the pest and the label, then the
+// harvest burst and the pest's flight. Its countdown comes after every plot.
+void drawPlotPlain(const FrameContext& context, const PlotFrame& plot) {
+  QPainter& painter = *context.painter;
+  painter.save();
+  if (plot.pulsing()) {
+    drawHitPulse(painter, plot.prism, plot.colour, plot.hitAge, kHitPulseMs);
+  } else {
+    drawPrism(painter, plot.prism, plot.colour);
+  }
+  drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.now);
+  drawOverlays(context, plot);
+  if (!plot.label.empty()) drawKeyLabel(context, plot.label, plot.cell, plot.stage, plot.colour, plot.c, plot.labelRoom);
+  painter.restore();
+  drawTimedEffects(painter, plot);
 }
 
 }  // namespace
@@ -109,27 +144,10 @@ std::string_view ripeColor(std::string_view rarity) {
   return kRipeRed;
 }
 
-int growthNeed(Stage stage) {
-  switch (stage) {
-    case Stage::Watering: return 12;
-    case Stage::Sprout: return 23;
-    case Stage::Tree: return 38;
-    default: return 0;
-  }
-}
-
 double easeInOutCubic(double t) {
   if (t < 0.5) return 4 * t * t * t;
   const double u = 2 - 2 * t;
   return 1 - u * u * u / 2;
-}
-
-std::string countdownText(Stage stage, Millis until, Millis now) {
-  const auto seconds = std::max<std::int64_t>(
-      0, static_cast<std::int64_t>(std::ceil(static_cast<double>(until - now) / 1000)));
-  if (stage == Stage::Overworked) return std::to_string(seconds) + "s";
-  const std::int64_t rest = seconds % 60;
-  return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
 }
 
 FarmFrame::FarmFrame(Clocks clocks) : clocks_(std::move(clocks)) {
@@ -221,208 +239,113 @@ bool FarmFrame::inClip(const QRectF& reach) const {
 
 void FarmFrame::drawHeatmap(const FrameContext& context) { drawHeatmapPass(context, gameState_, framePrisms_); }
 
-void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col) {
-  QPainter& painter = *context.painter;
-  const std::string key(slot.keyCode);
-  const std::string_view label = shownLabel(context.labels, slot);
-  const Cell* cell = nullptr;
+PlotFrame FarmFrame::lookUpPlot(const FrameContext& context, const KeySlot& slot, int row, double col) const {
+  PlotFrame plot;
+  plot.key = std::string(slot.keyCode);
+  plot.label = shownLabel(context.labels, slot);
+  plot.labelRoom = labelRoom(slot.width);
   if (gameState_) {
-    const auto it = gameState_->cells.find(key);
-    if (it != gameState_->cells.end()) cell = &it->second;
+    const auto it = gameState_->cells.find(plot.key);
+    if (it != gameState_->cells.end()) plot.cell = &it->second;
   }
-  const Stage stage = cell ? cell->stage : Stage::Empty;
-  const StageLook look = stageLook(stage);
+  plot.stage = plot.cell ? plot.cell->stage : Stage::Empty;
+  const StageLook look = stageLook(plot.stage);
   std::string_view colourText = look.colour;
-  if (stage == Stage::Fruit && cell && cell->cropId) {
-    if (const Crop* crop = cropsById(*cell->cropId)) colourText = ripeColor(crop->rarity);
+  if (plot.stage == Stage::Fruit && plot.cell && plot.cell->cropId) {
+    if (const Crop* crop = cropsById(*plot.cell->cropId)) colourText = ripeColor(crop->rarity);
   }
-  const QColor colour = hexColor(colourText);
+  plot.colour = hexColor(colourText);
+  plot.prism = buildPrism(col, row, slot.width, look.height, kTileWidth, kTileHeight, context.originX, context.originY,
+                          context.flipFactor);
+  plot.c = centroid(plot.prism.top);
 
-  const Prism prism = buildPrism(col, row, slot.width, look.height, kTileWidth, kTileHeight,
-                                 context.originX, context.originY, context.flipFactor);
-  framePrisms_.emplace_back(key, prism);
-
-  const Millis now = context.now;
-  double hitAge = std::numeric_limits<double>::infinity();
-  double harvestAge = hitAge, removalAge = hitAge;
-  Millis harvestTime = 0, removalTime = 0;
-  std::string burstCrop = "apple";
-  bool burstGolden = false;
   if (animations_) {
-    Animations& a = *animations_;
-    hitAge = ageOf(a.recentHits, key, now);
-    harvestAge = ageOf(a.recentHarvests, key, now);
-    removalAge = ageOf(a.recentPestRemovals, key, now);
-    if (harvestAge < kHarvestBurstMs) {
-      harvestTime = a.recentHarvests.at(key);
-      if (auto it = a.harvestFruits.find(key); it != a.harvestFruits.end()) burstCrop = it->second;
-      if (auto it = a.harvestGolden.find(key); it != a.harvestGolden.end()) burstGolden = it->second;
+    const Animations& a = *animations_;
+    const Millis now = context.now;
+    plot.hitAge = ageOf(a.recentHits, plot.key, now);
+    plot.harvestAge = ageOf(a.recentHarvests, plot.key, now);
+    plot.removalAge = ageOf(a.recentPestRemovals, plot.key, now);
+    if (plot.bursting()) {
+      plot.harvestTime = a.recentHarvests.at(plot.key);
+      if (auto it = a.harvestFruits.find(plot.key); it != a.harvestFruits.end()) plot.burstCrop = it->second;
+      if (auto it = a.harvestGolden.find(plot.key); it != a.harvestGolden.end()) plot.burstGolden = it->second;
     }
-    if (removalAge < kPestRemovalMs) removalTime = a.recentPestRemovals.at(key);
-    // Entries aged exactly at their limit are kept for one more frame but no longer drawn.
-    if (hitAge > kHitPulseMs && hitAge != std::numeric_limits<double>::infinity()) a.recentHits.erase(key);
-    if (harvestAge > kHarvestBurstMs && harvestAge != std::numeric_limits<double>::infinity()) {
-      a.recentHarvests.erase(key);
-      a.harvestFruits.erase(key);
-      a.harvestGolden.erase(key);
-    }
-    if (removalAge > kPestRemovalMs && removalAge != std::numeric_limits<double>::infinity())
-      a.recentPestRemovals.erase(key);
+    if (plot.fleeing()) plot.removalTime = a.recentPestRemovals.at(plot.key);
   }
+  return plot;
+}
 
-  // Its prism and its registry entries are kept up above, whether or not it is drawn.
-  const PlotLook shown = plotLook(cell);
-  if (!inClip(plotPaintReach(prism, label, context.flipFactor, shown,
-                             {hitAge < kHitPulseMs, harvestAge < kHarvestBurstMs, burstGolden, removalAge < kPestRemovalMs},
-                             now)))
+void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col) {
+  const PlotFrame plot = lookUpPlot(context, slot, row, col);
+  // Its prism is kept whether or not it is drawn.
+  framePrisms_.emplace_back(plot.key, plot.prism);
+  const PlotEffects effects{plot.pulsing(), plot.bursting(), plot.burstGolden, plot.fleeing()};
+  if (!inClip(plotPaintReach(plot.prism, plot.label, context.flipFactor, plotLook(plot.cell), effects, context.now)))
     return;
+  // Shaping its text costs more than the rest of a resting plot: left out where it is not seen.
+  if (plot.countdownShown() && inClip(countdownReach(plot.prism, plotCountdown(plotLook(plot.cell), context.now))))
+    countdowns_.push_back({plot.cell, plot.stage, plot.c});
+  // While the perspective turns every box moves, so nothing of it is kept.
+  if (restCacheEnabled_ && std::abs(context.flipFactor) == 1) {
+    drawPlotCached(context, plot);
+  } else {
+    drawPlotPlain(context, plot);
+  }
+}
 
+void FarmFrame::drawPlotCached(const FrameContext& context, const PlotFrame& plot) {
+  QPainter& painter = *context.painter;
+  const std::string& key = plot.key;
   painter.save();
-  // While the perspective turns every box moves, so nothing of it is kept; otherwise a plot's
-  // box and label come from bitmaps, drawn scaled while it pulses.
-  const bool steady = restCacheEnabled_ && std::abs(context.flipFactor) == 1;
-  const bool pulsing = hitAge < kHitPulseMs;
-  const bool atRest = steady && !pulsing;
-  const QPointF c = centroid(prism.top);
-  const bool pestShown = cell && cell->hasPest && showsPest(stage);
-  const bool countdownShown =
-      cell && ((stage == Stage::Overworked && cell->overworkedUntil) || (stage == Stage::Fallow && cell->fallowUntil));
   // Only a ripe plot's icon moves. Where nothing moving comes between them, the box, the icon and
   // the label of a resting plot are one bitmap; otherwise the label is a bitmap of its own.
-  const bool stillIcon = stage != Stage::Fruit;
-  const bool labelWithBox = stillIcon && !pestShown && !countdownShown;
+  const bool stillIcon = plot.stage != Stage::Fruit;
+  const bool labelWithBox = stillIcon && !plot.pestShown() && !plot.countdownShown();
   const auto drawLabel = [&](QPainter& on) {
     FrameContext onContext = context;
     onContext.painter = &on;
-    drawKeyLabel(onContext, label, cell, stage, colour, c, labelRoom(slot.width));
+    drawKeyLabel(onContext, plot.label, plot.cell, plot.stage, plot.colour, plot.c, plot.labelRoom);
   };
-  const auto labelLookNow = [&] { return labelLook(cell, stage, colour, c, context.flipFactor); };
-  const auto labelBoundsNow = [&] { return labelBounds(label, c, context.flipFactor); };
+  const auto labelBoundsNow = [&] { return labelExtent(plot.label, plot.c, context.flipFactor); };
   const QTransform restingWorld = painter.worldTransform();
   std::optional<DeviceScale> pulse;
   std::optional<FaceBitmaps::ScaledScope> pulsedVeils;
-  if (pulsing && steady) {
-    pulse = DeviceScale{painter.deviceTransform().map(c), hitPulseScale(hitAge)};
-    // The box alone: the icon and the label go over the veil.
+  if (plot.pulsing()) {
+    // The box alone, drawn scaled: the icon and the label go over the veil.
+    pulse = DeviceScale{painter.deviceTransform().map(plot.c), hitPulseScale(plot.hitAge)};
     pulsingBoxes_.draw(
-        painter, key, boxLook(prism, colour, cell, stage, false, false), [&] { return boxBounds(prism); },
-        [&](QPainter& bitmap) { drawPrism(bitmap, prism, colour); }, &*pulse);
-    scaleForHitPulse(painter, prism, pulse->factor);
+        painter, key, boxLook(plot, false, false), [&] { return boxBounds(plot.prism); },
+        [&](QPainter& bitmap) { drawPrism(bitmap, plot.prism, plot.colour); }, &*pulse);
+    scaleForHitPulse(painter, plot.prism, pulse->factor);
     pulsedVeils.emplace(FaceBitmaps::shared(), *pulse);
-    veilForHitPulse(painter, prism, hitAge);
-  } else if (pulsing) {
-    drawHitPulse(painter, prism, colour, hitAge, kHitPulseMs);
-  } else if (atRest) {
-    restingBoxes_.draw(
-        painter, key, boxLook(prism, colour, cell, stage, stillIcon, labelWithBox),
-        [&] { return labelWithBox ? boxBounds(prism) | labelBoundsNow() : boxBounds(prism); },
-        [&](QPainter& bitmap) {
-          drawPrism(bitmap, prism, colour);
-          if (stillIcon) drawStageIcon(bitmap, stage, cell, c, now);
-          if (labelWithBox && !label.empty()) drawLabel(bitmap);
-        });
+    veilForHitPulse(painter, plot.prism, plot.hitAge);
+    drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.now);
   } else {
-    drawPrism(painter, prism, colour);
+    restingBoxes_.draw(
+        painter, key, boxLook(plot, stillIcon, labelWithBox),
+        [&] { return labelWithBox ? boxBounds(plot.prism) | labelBoundsNow() : boxBounds(plot.prism); },
+        [&](QPainter& bitmap) {
+          drawPrism(bitmap, plot.prism, plot.colour);
+          if (stillIcon) drawStageIcon(bitmap, plot.stage, plot.cell, plot.c, context.now);
+          if (labelWithBox && !plot.label.empty()) drawLabel(bitmap);
+        });
+    if (!stillIcon) drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.now);
   }
-  if (!atRest || !stillIcon) drawStageIcon(painter, stage, cell, c, now);
-  if (stage == Stage::Fruit) drawRipeGlow(context, prism, colour);
-  if (stage == Stage::Fruit && cell && cell->isGolden) drawGoldenFruit(context, prism, *cell, c);
-  if (pestShown) drawPest(painter, c, now);
-  // Shaping its text costs more than the rest of a resting plot: left out where it is not seen.
-  if (countdownShown && inClip(countdownReach(prism, plotCountdown(shown, now))))
-    countdowns_.push_back({cell, stage, c});
-  if (!label.empty()) {
+  drawOverlays(context, plot);
+  if (!plot.label.empty()) {
     if (pulse) {
       // The label's resting bitmap, grown with the box.
       painter.save();
       painter.setWorldTransform(restingWorld);
-      restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel, &*pulse);
+      restingLabels_.draw(painter, key, labelLook(plot, context.flipFactor), labelBoundsNow, drawLabel, &*pulse);
       painter.restore();
-    } else if (!atRest) {
-      drawKeyLabel(context, label, cell, stage, colour, c, labelRoom(slot.width));
     } else if (!labelWithBox) {
-      restingLabels_.draw(painter, key, labelLookNow(), labelBoundsNow, drawLabel);
+      restingLabels_.draw(painter, key, labelLook(plot, context.flipFactor), labelBoundsNow, drawLabel);
     }
   }
   pulsedVeils.reset();
   painter.restore();
-
-  if (harvestAge < kHarvestBurstMs)
-    drawHarvestBurst(painter, prism, burstCrop, burstGolden, harvestAge, kHarvestBurstMs, harvestTime);
-  if (removalAge < kPestRemovalMs) drawPestRemoval(painter, prism, removalAge, kPestRemovalMs, removalTime);
-}
-
-void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now) {
-  std::string_view icon;
-  if (stage == Stage::Fruit) {
-    if (!cell || !cell->cropId) return;
-    const Crop* crop = cropsById(*cell->cropId);
-    icon = crop ? crop->emoji : kFallbackEmoji;
-    const double bob = 5 * std::sin(static_cast<double>(now) / 800);
-    drawBitmap(painter, QPointF(c.x() - 20, c.y() - 2 - 20 + bob), emojiBitmap(icon, bitmapRatio(painter)));
-    return;
-  }
-  icon = stageLook(stage).icon;
-  if (icon.empty()) return;
-  drawEmoji(painter, icon, 20, QPointF(c.x(), c.y() - 2));
-}
-
-void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& /*colour*/) {
-  QPainter& painter = *context.painter;
-  const double now = static_cast<double>(context.now);
-  const double p = 0.5 + 0.5 * std::sin(2 * kPi * now / 600);
-  QColor veil(255, 255, 255);
-  veil.setAlphaF(static_cast<float>(0.08 + 0.12 * p));
-  fillFace(painter, prism.top, veil, false);
-  const QPointF c = centroid(prism.top);
-  for (int m = 0; m < 4; ++m) {
-    const double angle = now / 1200 + 2 * kPi * m / 4;
-    const double jitter = 4 * std::sin(now / 500 + 1.5 * m);
-    const double alpha = 0.4 + 0.4 * std::sin(now / 400 + m * kPi / 2);
-    QColor dot(255, 255, 255);
-    dot.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    fillCircle(painter, QPointF(c.x() + 14 * std::cos(angle), c.y() + 7 * std::sin(angle) - 6 + jitter), 1.2, dot);
-  }
-}
-
-void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now) {
-  const bool overworked = stage == Stage::Overworked;
-  const std::optional<Millis>& until = overworked ? cell.overworkedUntil : cell.fallowUntil;
-  if (!until) return;
-  painter.setFont(sansFont(overworked ? 10 : 9, true));
-  QColor colour(255, 255, 255);
-  if (!overworked) colour.setAlphaF(0.6f);
-  painter.setPen(colour);
-  drawCentredText(painter, countdownAnchor(c), QString::fromStdString(countdownText(stage, *until, now)));
-}
-
-void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c, double maxWidth) {
-  QPainter& painter = *context.painter;
-  const QString text = toQString(label);
-  const QPointF anchor(c.x(), c.y() + 6);
-  QFont font = sansFont(11, true);
-  while (maxWidth > 0 && font.pixelSize() > 7 && QFontMetricsF(font).horizontalAdvance(text) > maxWidth) {
-    font = sansFont(font.pixelSize() - 1, true);
-  }
-  painter.save();
-  topFaceTextTransform(painter, anchor, context.flipFactor);
-  painter.setFont(font);
-  painter.setPen(scaleQColor(colour, 0.65));
-  drawCentredText(painter, QPointF(0, 0), text);
-  painter.restore();
-
-  const int need = growthNeed(stage);
-  if (!cell || need == 0) return;
-  const double fraction = static_cast<double>(cell->hitCount) / need;
-  if (fraction <= 0) return;
-  painter.save();
-  topFaceTextTransform(painter, anchor, context.flipFactor);
-  painter.setClipRect(QRectF(-30, 7 - 14 * fraction, 60, 14 * fraction), Qt::IntersectClip);
-  painter.setFont(font);
-  painter.setPen(scaleQColor(colour, 1.3));
-  drawCentredText(painter, QPointF(0, 0), text);
-  painter.restore();
+  drawTimedEffects(painter, plot);
 }
 
 }  // namespace growdeck

@@ -18,7 +18,8 @@
 #include "view/frame_context.h"
 #include "view/iso_geometry.h"
 #include "view/key_labels.h"
-#include "view/plot_rest_cache.h"
+#include "view/plot_parts.h"
+#include "view/render_cache/plot_rest_cache.h"
 
 class QPainter;
 
@@ -38,17 +39,7 @@ StageLook stageLook(Stage stage);
 // rarity colours give common a grey, which would read as a dead plot on the board).
 std::string_view ripeColor(std::string_view rarity);
 
-// Hits a plot needs at this stage before it grows; 0 where the label shows no progress.
-int growthNeed(Stage stage);
-
 double easeInOutCubic(double t);
-
-// "20s" for an overworked plot, "3:00" for a fallow one; seconds are rounded up, never below 0.
-std::string countdownText(Stage stage, Millis until, Millis now);
-
-// Where a plot's countdown is centred: above its icon, clear of the key label on the face, and
-// drawn after every plot so that no taller plot in front hides it.
-inline QPointF countdownAnchor(QPointF topCentroid) { return {topCentroid.x(), topCentroid.y() - 19}; }
 
 inline constexpr double kFlipDurationMs = 400;
 
@@ -63,9 +54,11 @@ struct FlipAnimation {
 // left to right). The pointer tests against these.
 using FramePrisms = std::vector<std::pair<std::string, Prism>>;
 
-// The board's frame: draws the whole 672 x 378 surface in board pixels from the game state it
-// is given, keeps the prisms it drew, expires the effect registry and runs the flip animation.
-// It owns no window; the board widget decides when frames happen.
+struct PlotFrame;
+
+// The board's frame: draws the whole 672 x 378 surface in board pixels from the game state and
+// effect registry it is given, which it only reads; keeps the prisms it drew and runs the flip
+// animation. It owns no window; the board widget decides when frames happen.
 class FarmFrame {
  public:
   struct Clocks {
@@ -77,7 +70,7 @@ class FarmFrame {
 
   // Both must outlive the frame; the game model keeps them for the life of the UI.
   void setGameState(const GameState* state) { gameState_ = state; }
-  void setAnimations(Animations* animations) { animations_ = animations; }
+  void setAnimations(const Animations* animations) { animations_ = animations; }
 
   ViewMode viewMode() const { return viewMode_; }
   void setViewMode(ViewMode mode) { viewMode_ = mode; }
@@ -98,8 +91,8 @@ class FarmFrame {
   double flipFactor() const { return flipFactor_; }
   const GameState* gameState() const { return gameState_; }
 
-  // Runs after the plots of every farm-view frame with that frame's context: the wandering
-  // characters' spawn check, update and placement belong here.
+  // Runs after the plots (or the heatmap) of every frame with that frame's context: the
+  // wandering characters' spawn check, update and placement belong here.
   void setCharactersPass(std::function<void(const FrameContext&)> pass) { charactersPass_ = std::move(pass); }
 
   // The texts on the plots from the user's keyboard layout; must outlive the frame. Without
@@ -113,14 +106,17 @@ class FarmFrame {
  private:
   double flipProgress(double monotonicNow) const;
   FrameContext contextAt(Millis now, double progress) const;
+  PlotFrame lookUpPlot(const FrameContext& context, const KeySlot& slot, int row, double col) const;
   void drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col);
+  // The same picture as drawPlotPlain, with the parts at rest copied from bitmaps.
+  void drawPlotCached(const FrameContext& context, const PlotFrame& plot);
   void drawHeatmap(const FrameContext& context);
   // Whether a part reaching over `reach` (board pixels) shows in the region being painted.
   bool inClip(const QRectF& reach) const;
 
   Clocks clocks_;
   const GameState* gameState_ = nullptr;
-  Animations* animations_ = nullptr;
+  const Animations* animations_ = nullptr;
   const KeyLabelTexts* labels_ = nullptr;
   ViewMode viewMode_ = ViewMode::Farm;
   FlipAnimation flip_;
@@ -128,28 +124,18 @@ class FarmFrame {
   FramePrisms framePrisms_;
   std::optional<QRegion> clip_;  // the painter's clip in board pixels, while a frame is drawn
   std::function<void(const FrameContext&)> charactersPass_;
+  // The countdowns of the frame being drawn: drawn after every plot, so that no taller plot in
+  // front hides one.
   struct PendingCountdown {
     const Cell* cell;
     Stage stage;
     QPointF centroid;
   };
-  std::vector<PendingCountdown> countdowns_;  // of the frame being drawn, drawn after the plots
+  std::vector<PendingCountdown> countdowns_;
   bool restCacheEnabled_ = true;
   PlotRestCache restingBoxes_;
   PlotRestCache restingLabels_;
   PlotRestCache pulsingBoxes_;  // box alone, for the pulse
 };
-
-// The plot routines of the frame, exposed for the rendering tests.
-void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now);
-void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& colour);
-void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now);
-// A label wider than `maxWidth` (0: no limit) is drawn in a smaller font, so that a long
-// name from the keyboard layout ("AltGr", "Menu") stays on its plot.
-void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c, double maxWidth = 0);
-
-// How wide a label may be on a plot `width` key units wide.
-inline double labelRoom(double width) { return 28 * width; }
 
 }  // namespace growdeck

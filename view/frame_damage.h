@@ -55,7 +55,6 @@ QRectF plotMotionReach(const Prism& prism, std::string_view label, double flip, 
                        const PlotEffects& effects, Millis now);
 // The countdown text of an overworked or fallow plot at `now`; empty when it shows none.
 std::string plotCountdown(const PlotLook& look, Millis now);
-QRectF countdownReach(const Prism& prism, const std::string& text);
 
 // Which parts of the board the next display frame can change, in board pixels.
 //

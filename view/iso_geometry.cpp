@@ -11,7 +11,7 @@
 #include <QPolygonF>
 
 #include "farm/board_layout.h"
-#include "view/face_bitmaps.h"
+#include "view/render_cache/face_bitmaps.h"
 
 namespace growdeck {
 

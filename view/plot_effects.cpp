@@ -11,15 +11,19 @@
 
 #include "farm/crop_catalogue.h"
 #include "view/canvas_text.h"
-#include "view/device_blit.h"
-#include "view/emoji_bitmaps.h"
+#include "view/render_cache/device_blit.h"
+#include "view/render_cache/emoji_bitmaps.h"
+#include "view/plot_look.h"
+#include "view/plot_parts.h"
+#include "view/plot_reach.h"
 
 namespace growdeck {
+
+using namespace plot_look;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-constexpr int kBurstEmojiLargest = 30;
 
 QColor withAlpha(int r, int g, int b, double alpha) {
   QColor colour(r, g, b);
@@ -147,7 +151,11 @@ double bitmapRatio(const QPainter& painter) {
   return device ? device->devicePixelRatioF() : 1.0;
 }
 
-double hitPulseScale(double age, double duration) { return 1 + 0.08 * std::sin(kPi * age / duration); }
+double hitPulseScale(double age, double duration) { return 1 + kPulseGrowth * std::sin(kPi * age / duration); }
+
+QRectF hitPulseReach(const QRectF& reach, const Prism& prism) {
+  return scaledAbout(reach, centroid(prism.top), 1 + kPulseGrowth);
+}
 
 void scaleForHitPulse(QPainter& painter, const Prism& prism, double scale) {
   const QPointF c = centroid(prism.top);
@@ -183,11 +191,11 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
     painter.setOpacity(q < 0.6 ? 1 : 1 - (q - 0.6) / 0.4);
     // The fruit is typeset once, at the largest size it reaches, and scaled down: a bitmap for
     // every size it passes through would keep eleven of each crop for the life of the program.
-    const double size = std::floor(20 * (1 + 0.5 * q) + 0.5);
+    const double size = std::floor(kBurstCropSize * (1 + 0.5 * q) + 0.5);
     painter.save();
-    painter.translate(c.x(), c.y() - 2 - 45 * q);
-    painter.scale(size / kBurstEmojiLargest, size / kBurstEmojiLargest);
-    drawEmoji(painter, emoji, kBurstEmojiLargest, QPointF(0, 0));
+    painter.translate(c.x(), c.y() - kIconLift - kBurstRise * q);
+    painter.scale(size / kBurstCropLargest, size / kBurstCropLargest);
+    drawEmoji(painter, emoji, kBurstCropLargest, QPointF(0, 0));
     painter.restore();
     painter.setOpacity(1);
   }
@@ -195,12 +203,13 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   if (p > 0.1 && p < 0.9) {
     const double q = (p - 0.1) / 0.8;
     painter.setOpacity(1 - q);
-    std::array<Dot, 10> dots;
-    for (std::int64_t j = 0; j < 10; ++j) {
-      const double angle = 2 * kPi * static_cast<double>(j) / 10 + static_cast<double>(seed % 628) / 100;
-      const double d = 25 + static_cast<double>((seed * (j + 7)) % 15);
+    std::array<Dot, kBurstParticles> dots;
+    for (std::int64_t j = 0; j < kBurstParticles; ++j) {
+      const double angle = 2 * kPi * static_cast<double>(j) / kBurstParticles + static_cast<double>(seed % 628) / 100;
+      const double d = kBurstSpread + static_cast<double>((seed * (j + 7)) % kBurstSpreadMore);
       dots[static_cast<std::size_t>(j)] = {
-          QPointF(c.x() + std::cos(angle) * d * q, c.y() + std::sin(angle) * d * q + 30 * q * q), 2.5 * (1 - 0.7 * q)};
+          QPointF(c.x() + std::cos(angle) * d * q, c.y() + std::sin(angle) * d * q + kBurstSink * q * q),
+          kBurstParticleRadius * (1 - 0.7 * q)};
     }
     fillCircles(painter, dots, particle);
     painter.setOpacity(1);
@@ -209,12 +218,13 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   if (p > 0.3) {
     const double q = (p - 0.3) / 0.7;
     painter.setOpacity(0.8 * (1 - q));
-    const double ring = 10 + 25 * q;
-    std::array<Dot, 5> dots;
-    for (int k = 0; k < 5; ++k) {
-      const double angle = 2 * kPi * k / 5 + 1.5 * kPi * q;
-      dots[static_cast<std::size_t>(k)] = {QPointF(c.x() + ring * std::cos(angle), c.y() + 0.6 * ring * std::sin(angle)),
-                                           2.5 * (1 - q)};
+    const double ring = kRingFrom + kRingGrowth * q;
+    std::array<Dot, kRingDots> dots;
+    for (int k = 0; k < kRingDots; ++k) {
+      const double angle = 2 * kPi * k / kRingDots + 1.5 * kPi * q;
+      dots[static_cast<std::size_t>(k)] = {
+          QPointF(c.x() + ring * std::cos(angle), c.y() + kRingFlatten * ring * std::sin(angle)),
+          kRingDotRadius * (1 - q)};
     }
     fillCircles(painter, dots, gold);
     painter.setOpacity(1);
@@ -223,18 +233,35 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   if (golden && p > 0.05 && p < 0.85) {
     const double q = (p - 0.05) / 0.8;
     painter.setOpacity(0.9 * (1 - q));
-    std::array<Dot, 8> dots;
-    for (std::int64_t j = 0; j < 8; ++j) {
-      const double angle = 2 * kPi * static_cast<double>(j) / 8 + static_cast<double>(seed % 314) / 50;
-      const double d = 30 + static_cast<double>((seed * (j + 3)) % 20);
+    std::array<Dot, kGoldParticles> dots;
+    for (std::int64_t j = 0; j < kGoldParticles; ++j) {
+      const double angle = 2 * kPi * static_cast<double>(j) / kGoldParticles + static_cast<double>(seed % 314) / 50;
+      const double d = kGoldSpread + static_cast<double>((seed * (j + 3)) % kGoldSpreadMore);
       dots[static_cast<std::size_t>(j)] = {
-          QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.7 * std::sin(angle) * d * q + 20 * q * q),
-          3 * (1 - 0.6 * q)};
+          QPointF(c.x() + std::cos(angle) * d * q, c.y() + kGoldFlatten * std::sin(angle) * d * q + kGoldSink * q * q),
+          kGoldParticleRadius * (1 - 0.6 * q)};
     }
     fillCircles(painter, dots, gold);
     painter.setOpacity(1);
   }
   painter.restore();
+}
+
+QRectF harvestBurstReach(const Prism& prism, bool golden) {
+  // The crop rises as it grows; particles fly and sink; the gold ring stays inside them;
+  // golden particles fly further, flattened, and sink less.
+  const QPointF c = centroid(prism.top);
+  const double crop = emojiHalf(kBurstCropLargest);
+  QRectF reach = boxReach(prism);
+  reach |= around(QPointF(c.x(), c.y() - kIconLift), crop, kBurstRise + crop, crop, crop);
+  const double fly = kBurstSpread + (kBurstSpreadMore - 1) + kBurstParticleRadius + kEdge;
+  reach |= around(c, fly, fly, fly, fly + kBurstSink);
+  if (golden) {
+    const double out = kGoldSpread + (kGoldSpreadMore - 1);
+    const double edge = kGoldParticleRadius + kEdge;
+    reach |= around(c, out + edge, kGoldFlatten * out + edge, out + edge, kGoldFlatten * out + kGoldSink + edge);
+  }
+  return reach;
 }
 
 void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell& cell, QPointF c) {
@@ -245,20 +272,41 @@ void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell
     // The glow is the fruit's shadow in gold with blur 15, made once per emoji.
     const QImage& glow = goldenGlowBitmap(crop->emoji, bitmapRatio(painter));
     const double half = kGlowBitmapSize / 2;
-    drawBitmap(painter, QPointF(c.x() - half, c.y() - 2 - half), glow);
+    drawBitmap(painter, QPointF(c.x() - half, c.y() - kIconLift - half), glow);
   }
-  for (int z = 0; z < 3; ++z) {
-    const double angle = now / 800 + 2 * kPi * z / 3;
-    drawEmoji(painter, "✨", 8, QPointF(c.x() + 12 * std::cos(angle), c.y() + 6 * std::sin(angle) - 2), false);
+  for (int z = 0; z < kSparkles; ++z) {
+    const double angle = now / kSparkleOrbitTimeMs + 2 * kPi * z / kSparkles;
+    drawEmoji(painter, "✨", kSparkleSize,
+              QPointF(c.x() + kSparkleOrbitX * std::cos(angle), c.y() + kSparkleOrbitY * std::sin(angle) - kIconLift),
+              false);
   }
   QColor veil(255, 215, 0);
-  veil.setAlphaF(static_cast<float>(0.15 + 0.1 * std::sin(now / 300)));
+  veil.setAlphaF(static_cast<float>(kGoldVeilBase + kGoldVeilSwing * std::sin(now / kGoldVeilTimeMs)));
   fillFace(painter, prism.top, veil, false);
 }
 
+QRectF goldenMotionReach(const Prism& prism) {
+  // The sparkles stand on their baseline: most of an emoji lies above it.
+  const QPointF c = centroid(prism.top);
+  const double side = kSparkleOrbitX + emojiHalf(kSparkleSize);
+  const QRectF sparkles = around(QPointF(c.x(), c.y() - kIconLift), side, kSparkleOrbitY + 1.25 * kSparkleSize + 4, side,
+                                 kSparkleOrbitY + 0.5 * kSparkleSize + 4);
+  return sparkles | faceReach(prism.top);
+}
+
+QRectF goldenFruitReach(const Prism& prism) {
+  const QPointF c = centroid(prism.top);
+  const double glow = kGlowBitmapSize / 2 + kEdge;
+  return goldenMotionReach(prism) | around(QPointF(c.x(), c.y() - kIconLift), glow, glow);
+}
+
 void drawPest(QPainter& painter, QPointF c, Millis now) {
-  const double dx = 3 * std::sin(static_cast<double>(now) / 150);
-  drawEmoji(painter, "🐛", 18, QPointF(c.x() + dx, c.y() - 2));
+  const double dx = kPestSway * std::sin(static_cast<double>(now) / kPestSwayTimeMs);
+  drawEmoji(painter, "🐛", kPestSize, QPointF(c.x() + dx, c.y() - kIconLift));
+}
+
+QRectF pestReach(QPointF c) {
+  return around(QPointF(c.x(), c.y() - kIconLift), kPestSway + emojiHalf(kPestSize), emojiHalf(kPestSize));
 }
 
 void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration,
@@ -271,25 +319,36 @@ void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double d
   if (p < 0.5) {
     const double q = p / 0.5;
     painter.setOpacity(1 - q);
-    drawEmoji(painter, "🐛", static_cast<int>(std::floor(18 * (1 - 0.5 * q) + 0.5)),
-              QPointF(c.x() + 8 * std::sin(3 * kPi * q), c.y() - 2 - 40 * q));
+    drawEmoji(painter, "🐛", static_cast<int>(std::floor(kPestSize * (1 - 0.5 * q) + 0.5)),
+              QPointF(c.x() + kFleeSway * std::sin(3 * kPi * q), c.y() - kIconLift - kFleeRise * q));
     painter.setOpacity(1);
   }
 
   if (p > 0.1 && p < 0.7) {
     const double q = (p - 0.1) / 0.6;
     painter.setOpacity(0.7 * (1 - q));
-    std::array<Dot, 6> dots;
-    for (std::int64_t t = 0; t < 6; ++t) {
-      const double angle = 2 * kPi * static_cast<double>(t) / 6 + static_cast<double>(seed % 628) / 100;
-      const double d = 18 + static_cast<double>((seed * (t + 5)) % 10);
+    std::array<Dot, kPuffs> dots;
+    for (std::int64_t t = 0; t < kPuffs; ++t) {
+      const double angle = 2 * kPi * static_cast<double>(t) / kPuffs + static_cast<double>(seed % 628) / 100;
+      const double d = kPuffSpread + static_cast<double>((seed * (t + 5)) % kPuffSpreadMore);
       dots[static_cast<std::size_t>(t)] = {
-          QPointF(c.x() + std::cos(angle) * d * q, c.y() + 0.6 * std::sin(angle) * d * q), 2 * (1 - 0.8 * q)};
+          QPointF(c.x() + std::cos(angle) * d * q, c.y() + kPuffFlatten * std::sin(angle) * d * q),
+          kPuffRadius * (1 - 0.8 * q)};
     }
     fillCircles(painter, dots, QColor(0x4A, 0xDE, 0x80));
     painter.setOpacity(1);
   }
   painter.restore();
+}
+
+QRectF pestRemovalReach(const Prism& prism) {
+  const QPointF c = centroid(prism.top);
+  const double pest = emojiHalf(kPestSize);
+  const double puff = kPuffSpread + (kPuffSpreadMore - 1) + kPuffRadius + kEdge;
+  QRectF reach = faceReach(prism.top);
+  reach |= around(QPointF(c.x(), c.y() - kIconLift), kFleeSway + pest, kFleeRise + pest, kFleeSway + pest, pest);
+  reach |= around(c, puff, kPuffFlatten * (kPuffSpread + (kPuffSpreadMore - 1)) + kPuffRadius + kEdge);
+  return reach;
 }
 
 }  // namespace growdeck

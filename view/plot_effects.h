@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 
+#include "farm/animations.h"
 #include "farm/game_state.h"
 #include "view/frame_context.h"
 #include "view/iso_geometry.h"
@@ -15,12 +17,11 @@ class QPainter;
 
 namespace growdeck {
 
-inline constexpr Millis kHitPulseMs = 200;
-inline constexpr Millis kHarvestBurstMs = 1200;
-inline constexpr Millis kPestRemovalMs = 1200;
-
 inline constexpr std::string_view kGold = "#FFD700";
 inline constexpr std::string_view kFallbackEmoji = "🍎";
+
+// The timed effects of the registry and the golden crop and pest, each beside the rectangle it
+// reaches (board pixels); their sizes and times are in plot_look.h.
 
 // Grows the box about its top face's centre by up to 8 % and veils it white; the scale stays
 // in the painter's transform until the plot's saved state is restored.
@@ -32,21 +33,29 @@ void drawHitPulse(QPainter& painter, const Prism& prism, const QColor& colour, d
 double hitPulseScale(double age, double duration = kHitPulseMs);
 void scaleForHitPulse(QPainter& painter, const Prism& prism, double scale);
 void veilForHitPulse(QPainter& painter, const Prism& prism, double age, double duration = kHitPulseMs);
+// What `reach` (everything the plot draws unscaled) reaches at the pulse's largest.
+QRectF hitPulseReach(const QRectF& reach, const Prism& prism);
 
 // The harvested fruit rising and fading, with its flash, particles and gold ring. The seed is
 // the harvest time, so one harvest scatters the same way in every frame.
 void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden,
                       double age, double duration, std::int64_t seed);
+QRectF harvestBurstReach(const Prism& prism, bool golden);
 
 // A still, gold-glowing copy of the fruit over the bobbing one, three circling sparkles and a
 // pulsing gold veil on the top face.
 void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell& cell, QPointF c);
+// What of it moves: the sparkles and the veil; goldenFruitReach adds the still glow.
+QRectF goldenMotionReach(const Prism& prism);
+QRectF goldenFruitReach(const Prism& prism);
 
 void drawPest(QPainter& painter, QPointF c, Millis now);
+QRectF pestReach(QPointF c);
 
 // The squashed pest fleeing in a green puff. The seed is the removal time.
 void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration,
                      std::int64_t seed);
+QRectF pestRemovalReach(const Prism& prism);
 
 // A small filled circle.
 void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour);

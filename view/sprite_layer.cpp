@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-#include "view/device_blit.h"
+#include "view/render_cache/device_blit.h"
 #include "view/sprite_library.h"
 
 namespace growdeck {

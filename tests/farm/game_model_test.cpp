@@ -59,10 +59,10 @@ TEST_F(GameModelTest, OperationsThatChangeNothingKeepTheRecordAndTellNoOne) {
   const GameState before = model->gameState();
   model->harvest("KeyA");
   model->removePest("KeyA");
+  EXPECT_EQ(model->animations().recentHarvests.at("KeyA"), kJune11 + 3600000);
   timers.advanceBy(5000);  // five ticks with nothing due
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(model->gameState(), before);
-  EXPECT_EQ(model->animations().recentHarvests.at("KeyA"), kJune11 + 3600000);
 }
 
 TEST_F(GameModelTest, HarvestingARipePlotReplacesTheRecord) {
@@ -169,6 +169,19 @@ TEST_F(GameModelTest, AnOverworkedKeyUnlocksAtTheFirstTickAfterItsLock) {
   EXPECT_EQ(cell("KeyF").stage, Stage::Sprout);
   EXPECT_EQ(cell("KeyF").hitCount, 12);
   EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(GameModelTest, TheGrowthTickExpiresEffectsThatHaveRunOut) {
+  const Millis start = timers.now();
+  keys.press("KeyA");
+  timers.advanceTo(start + 850);
+  keys.press("KeyS");
+  // The first tick, at start + 1000: KeyA's pulse ran out 800 ms ago, KeyS's is still running.
+  timers.advanceTo(start + 1000);
+  EXPECT_FALSE(model->animations().recentHits.contains("KeyA"));
+  EXPECT_TRUE(model->animations().recentHits.contains("KeyS"));
+  timers.advanceTo(start + 2000);
+  EXPECT_TRUE(model->animations().recentHits.empty());
 }
 
 TEST_F(GameModelTest, ThePestTimerIsArmedAgainAfterEveryFiring) {

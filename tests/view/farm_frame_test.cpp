@@ -7,7 +7,7 @@
 #include <QPolygonF>
 
 #include "board_fixture.h"
-#include "view/emoji_bitmaps.h"
+#include "view/render_cache/emoji_bitmaps.h"
 
 namespace growdeck {
 namespace {
@@ -280,40 +280,30 @@ TEST_F(FarmFrameTest, HitPulseAtHundredMillisecondsIsLargerThanTheBox) {
   EXPECT_TRUE(colourNear(pulsing.pixelColor(top.toPoint()), veiled, 2));
 }
 
-TEST_F(FarmFrameTest, RegistryEntriesExpireOnlyAfterTheirLifetime) {
+TEST_F(FarmFrameTest, EffectsEndAtTheirLifetimeAndPaintingLeavesTheRegistryAlone) {
   const Millis now = clocks.wall;
   animations.recentHits["KeyA"] = now - 200;
-  animations.recentHits["KeyS"] = now - 201;
+  animations.recentHits["KeyS"] = now - 100;
   animations.recentHarvests["KeyD"] = now - 1200;
   animations.harvestFruits["KeyD"] = "apple";
-  animations.recentHarvests["KeyF"] = now - 1201;
-  animations.harvestFruits["KeyF"] = "apple";
-  animations.harvestGolden["KeyF"] = true;
   animations.recentPestRemovals["KeyG"] = now - 1200;
-  animations.recentPestRemovals["KeyH"] = now - 1201;
-  animations.recentHits["NoSuchSlot"] = now - 5000;
+  const Animations before = animations;
   const QImage image = paintFrame(frame);
-  EXPECT_TRUE(animations.recentHits.contains("KeyA"));
-  EXPECT_FALSE(animations.recentHits.contains("KeyS"));
-  EXPECT_TRUE(animations.recentHarvests.contains("KeyD"));
-  EXPECT_TRUE(animations.harvestFruits.contains("KeyD"));
-  EXPECT_FALSE(animations.recentHarvests.contains("KeyF"));
-  EXPECT_FALSE(animations.harvestFruits.contains("KeyF"));
-  EXPECT_FALSE(animations.harvestGolden.contains("KeyF"));
-  EXPECT_TRUE(animations.recentPestRemovals.contains("KeyG"));
-  EXPECT_FALSE(animations.recentPestRemovals.contains("KeyH"));
-  // An entry aged exactly 200 ms is no longer drawn: KeyA's box is unscaled and unveiled.
-  const Prism& a = prismOf(frame, "KeyA");
-  EXPECT_TRUE(colourAtIs(image, centroid(a.top) + QPointF(-20, 0), "#8b7355"));
+  EXPECT_EQ(animations.recentHits, before.recentHits);
+  EXPECT_EQ(animations.recentHarvests, before.recentHarvests);
+  EXPECT_EQ(animations.harvestFruits, before.harvestFruits);
+  EXPECT_EQ(animations.recentPestRemovals, before.recentPestRemovals);
+  // An entry aged exactly 200 ms is no longer drawn: KeyA's box is unscaled and unveiled, while
+  // KeyS, pressed 100 ms ago, is veiled.
+  EXPECT_TRUE(colourAtIs(image, centroid(prismOf(frame, "KeyA").top) + QPointF(-20, 0), "#8b7355"));
+  EXPECT_FALSE(colourAtIs(image, centroid(prismOf(frame, "KeyS").top) + QPointF(-20, 0), "#8b7355"));
 }
 
-TEST_F(FarmFrameTest, HeatmapFramesNeitherExpireNorScheduleAtRest) {
-  animations.recentHits["KeyS"] = clocks.wall - 5000;
+TEST_F(FarmFrameTest, HeatmapFramesScheduleOnlyWhileFlipping) {
   frame.setViewMode(ViewMode::Heatmap);
   QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
   EXPECT_FALSE(frame.drawFrame(painter));
-  EXPECT_TRUE(animations.recentHits.contains("KeyS"));
   frame.setFlipX(true);
   clocks.monotonic += 100;
   EXPECT_TRUE(frame.drawFrame(painter)) << "a running flip keeps the heatmap drawing";
@@ -321,7 +311,6 @@ TEST_F(FarmFrameTest, HeatmapFramesNeitherExpireNorScheduleAtRest) {
   EXPECT_FALSE(frame.drawFrame(painter));
   frame.setViewMode(ViewMode::Farm);
   EXPECT_TRUE(frame.drawFrame(painter)) << "the farm view draws at every display frame";
-  EXPECT_FALSE(animations.recentHits.contains("KeyS"));
 }
 
 TEST_F(FarmFrameTest, FlipEasesOverFourHundredMillisecondsAndRetargetsWithoutJump) {

@@ -1,4 +1,4 @@
-#include "view/plot_rest_cache.h"
+#include "view/render_cache/plot_rest_cache.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Whole-process figures for Growdeck, measured against an empty window.
 
-On the private test desktop (scripts/desktop: Xvfb with openbox and xcompmgr) this runs,
-side by side and at the same time:
-  (a) the real program, build/<preset>/growdeck, with a played game in a temporary
+For each scene this runs, side by side and at the same time, each on a private test desktop of
+its own (scripts/desktop: Xvfb on a free display number, openbox and xcompmgr):
+  (a) the real program, build/<preset>/growdeck, with the scene's game in a temporary
       XDG_DATA_HOME, and
   (b) the floor: an empty translucent window of the same size redrawn at the same rate
       (build/<preset>/growdeck_perf_floor).
-After a warm-up it samples both for a fixed time and prints CPU % of one core (from
-/proc/PID/stat), the X server's and the compositor's CPU, peak RSS (VmHWM), start-up time to the
-first board frame and the ratio program/floor. With --runs N it repeats the whole run N times
-and prints the median of every figure.
+Scenes: "played" (a game after two weeks of typing), "ripe" (every plot ripe, plain crops),
+"golden" (every plot ripe, golden, under a pest) and "hidden" (the played game with its window
+hidden by the global shortcut). After a warm-up it samples both for a fixed time and prints
+CPU % of one core (from /proc/PID/stat), each desktop's X server and compositor CPU, peak RSS
+(VmHWM), start-up time to the first board frame and the ratio program/floor. With --runs N it
+repeats every scene N times and prints the median of every figure.
 
 Nothing here asserts a time: it prints figures. It fails only when something does not run.
 """
@@ -100,20 +102,38 @@ class Session:
                 proc.wait()
 
 
-def make_played_store(build, data_home):
-    subprocess.run([str(build / "growdeck_perf_store")], env=dict(os.environ, XDG_DATA_HOME=str(data_home)),
+def make_store(build, data_home, scene):
+    subprocess.run([str(build / "growdeck_perf_store"), scene], env=dict(os.environ, XDG_DATA_HOME=str(data_home)),
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def one_run(build, warmup, seconds, shot=None):
+def floor_shown(session):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Growdeck floor"], env=session.env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+def hide_window(session):
+    """Hides the program's window as a user would: its global shortcut, Super+Shift+K."""
+    subprocess.run(["xdotool", "key", "super+shift+k"], env=session.env, check=True)
+
+
+def one_run(build, program_path, scene, warmup, seconds, shot=None):
     data_home = Path(tempfile.mkdtemp(prefix="growdeck-perf-"))
-    # Tall enough that the floor, at the top, and the program, centred, do not overlap.
-    session = Session(1600, 1400)
+    # One desktop each, so that each X server's and compositor's figures belong to one client.
+    session = Session(1280, 800)
+    floor_session = Session(1280, 800)
     try:
-        make_played_store(build, data_home)
+        make_store(build, data_home, "played" if scene == "hidden" else scene)
+        # The floor first: started beside a program that is starting up, it was at times left
+        # unexposed and never repainted.
+        floor = floor_session.start([str(build / "growdeck_perf_floor"), "--at", "270,180"])
+        try:
+            wait_for(lambda: floor_shown(floor_session), 20, "the floor window")
+        except RuntimeError:
+            sys.stderr.write("the floor window was not found on its screen; measuring anyway\n")
         env = dict(session.env, XDG_DATA_HOME=str(data_home), GROWDECK_REPORT_FIRST_FRAME="1")
         started = time.monotonic()
-        program = session.start([str(build / "growdeck")], env=env, stderr=subprocess.PIPE, text=True)
+        program = session.start([str(program_path)], env=env, stderr=subprocess.PIPE, text=True)
         first_frame = {}
 
         def read_stderr():
@@ -125,15 +145,17 @@ def one_run(build, warmup, seconds, shot=None):
 
         reader = threading.Thread(target=read_stderr, daemon=True)
         reader.start()
-        floor = session.start([str(build / "growdeck_perf_floor"), "--at", "430,20"])
         wait_for(lambda: "at" in first_frame or program.poll() is not None, 30, "the first board frame")
         if program.poll() is not None:
             raise RuntimeError(f"growdeck ended early with status {program.returncode}")
         startup_ms = (first_frame["at"] - started) * 1000
+        if scene == "hidden":
+            hide_window(session)
 
         time.sleep(warmup)
         watched = {"program": program.pid, "floor": floor.pid, "xserver": session.xserver_pid,
-                   "compositor": session.compositor_pid}
+                   "compositor": session.compositor_pid, "floor_xserver": floor_session.xserver_pid,
+                   "floor_compositor": floor_session.compositor_pid}
         before = {name: cpu_ticks(pid) for name, pid in watched.items()}
         t0 = time.monotonic()
         time.sleep(seconds)
@@ -151,16 +173,21 @@ def one_run(build, warmup, seconds, shot=None):
             subprocess.run(["import", "-window", "root", str(shot)], env=session.env, check=False)
         return figures
     finally:
+        floor_session.close()
         session.close()
         shutil.rmtree(data_home, ignore_errors=True)
 
 
+SCENES = ("played", "ripe", "golden", "hidden")
+
 LINES = [
-    ("program_cpu", "program CPU, % of one core", "{:.1f}"),
-    ("floor_cpu", "floor CPU, % of one core", "{:.1f}"),
+    ("program_cpu", "program CPU, % of one core", "{:.2f}"),
+    ("floor_cpu", "floor CPU, % of one core", "{:.2f}"),
     ("ratio", "program / floor", "{:.2f}"),
-    ("xserver_cpu", "X server CPU, % of one core", "{:.1f}"),
-    ("compositor_cpu", "compositor CPU, % of one core", "{:.1f}"),
+    ("xserver_cpu", "program's X server CPU, %", "{:.2f}"),
+    ("floor_xserver_cpu", "floor's X server CPU, %", "{:.2f}"),
+    ("compositor_cpu", "program's compositor CPU, %", "{:.2f}"),
+    ("floor_compositor_cpu", "floor's compositor CPU, %", "{:.2f}"),
     ("program_rss_peak_mb", "program peak RSS, MB", "{:.1f}"),
     ("floor_rss_peak_mb", "floor peak RSS, MB", "{:.1f}"),
     ("startup_ms", "start-up to first board frame, ms", "{:.0f}"),
@@ -176,6 +203,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=20, help="seconds sampled (default 20)")
     parser.add_argument("--quick", action="store_true", help="one short run: 1 s warm-up, 3 s sampled")
     parser.add_argument("--shot", help="save a screenshot of the last run's screen here (PNG)")
+    parser.add_argument("--scene", action="append", choices=SCENES,
+                        help="a scene to measure; may be repeated (default: every scene)")
+    parser.add_argument("--program", help="the program to measure (default: the build's growdeck), e.g. an older build")
     args = parser.parse_args()
     if args.quick:
         args.runs, args.warmup, args.seconds = 1, 1, 3
@@ -184,19 +214,29 @@ def main():
     for name in ("growdeck", "growdeck_perf_floor", "growdeck_perf_store"):
         if not (build / name).exists():
             sys.exit(f"{build / name} is missing: build first")
-    for tool in ("Xvfb", "openbox", "xcompmgr", "xdpyinfo", "xprop"):
+    program_path = Path(args.program) if args.program else build / "growdeck"
+    scenes = args.scene or list(SCENES)
+    for tool in ("Xvfb", "openbox", "xcompmgr", "xdpyinfo", "xprop", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/install-deps")
 
-    runs = []
+    runs = {scene: [] for scene in scenes}
+    # Scene after scene within each run, so that a change of the machine's load falls on all.
     for i in range(args.runs):
-        figures = one_run(build, args.warmup, args.seconds, args.shot if i == args.runs - 1 else None)
-        runs.append(figures)
-        print(f"run {i + 1}: " + ", ".join(f"{key} {fmt.format(figures[key])}" for key, _, fmt in LINES), flush=True)
+        for scene in scenes:
+            shot = None
+            if args.shot and i == args.runs - 1:
+                shot = Path(args.shot).with_name(f"{Path(args.shot).stem}-{scene}.png")
+            figures = one_run(build, program_path, scene, args.warmup, args.seconds, shot)
+            runs[scene].append(figures)
+            print(f"run {i + 1} {scene}: " + ", ".join(f"{key} {fmt.format(figures[key])}" for key, _, fmt in LINES),
+                  flush=True)
 
-    print(f"\nmedians of {len(runs)} run(s), {args.seconds:g} s sampled after {args.warmup:g} s warm-up:")
+    print(f"\nmedians of {args.runs} run(s), {args.seconds:g} s sampled after {args.warmup:g} s warm-up:")
+    print(f"  {'':36}" + "".join(f"{scene:>10}" for scene in scenes))
     for key, label, fmt in LINES:
-        print(f"  {label:40} {fmt.format(statistics.median(r[key] for r in runs))}")
+        print(f"  {label:36}" + "".join(f"{fmt.format(statistics.median(r[key] for r in runs[scene])):>10}"
+                                        for scene in scenes))
 
 
 if __name__ == "__main__":

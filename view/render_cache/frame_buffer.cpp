@@ -1,4 +1,4 @@
-#include "view/frame_buffer.h"
+#include "view/render_cache/frame_buffer.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
-#include "view/device_blit.h"
+#include "view/render_cache/device_blit.h"
 
 namespace growdeck {
 

@@ -1,4 +1,4 @@
-#include "view/emoji_bitmaps.h"
+#include "view/render_cache/emoji_bitmaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <QPainter>
 
 #include "view/canvas_text.h"
-#include "view/device_blit.h"
+#include "view/render_cache/device_blit.h"
 
 namespace growdeck {
 namespace {

@@ -1,8 +1,8 @@
-#include "view/plot_rest_cache.h"
+#include "view/render_cache/plot_rest_cache.h"
 
 #include <cmath>
 
-#include "view/device_blit.h"
+#include "view/render_cache/device_blit.h"
 
 namespace growdeck {
 

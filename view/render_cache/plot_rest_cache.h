@@ -10,7 +10,7 @@
 #include <QRectF>
 #include <QTransform>
 
-#include "view/face_bitmaps.h"
+#include "view/render_cache/face_bitmaps.h"
 
 namespace growdeck {
 

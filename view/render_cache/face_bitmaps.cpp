@@ -1,4 +1,4 @@
-#include "view/face_bitmaps.h"
+#include "view/render_cache/face_bitmaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "view/device_blit.h"
+#include "view/render_cache/device_blit.h"
 
 namespace growdeck {
 std::size_t FaceBitmaps::KeyHash::operator()(const Key& key) const {

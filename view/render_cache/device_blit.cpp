@@ -1,4 +1,4 @@
-#include "view/device_blit.h"
+#include "view/render_cache/device_blit.h"
 
 #include <cmath>
 

@@ -1,0 +1,216 @@
+#include "view/plot_parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <numbers>
+#include <unordered_map>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTransform>
+
+#include "farm/crop_catalogue.h"
+#include "farm/growth_rules.h"
+#include "view/canvas_text.h"
+#include "view/render_cache/device_blit.h"
+#include "view/render_cache/emoji_bitmaps.h"
+#include "view/farm_frame.h"
+#include "view/plot_effects.h"
+#include "view/plot_look.h"
+#include "view/plot_reach.h"
+
+namespace growdeck {
+
+using namespace plot_look;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct TextSize {
+  double advance = 0;
+  double height = 0;
+};
+
+// Labels never change, so each is measured once. Asked for every plot of every frame: looked
+// up by the text itself, without making a string of it. The frame loop asks on the UI thread
+// and the painting on the board's pool thread.
+TextSize labelSize(std::string_view label) {
+  static std::mutex lock;
+  static std::deque<std::string> texts;
+  static std::unordered_map<std::string_view, TextSize> sizes;
+  const std::lock_guard guard(lock);
+  auto it = sizes.find(label);
+  if (it == sizes.end()) {
+    const QFontMetricsF metrics(sansFont(kLabelFontSize, true));
+    const std::string_view text = texts.emplace_back(label);
+    it = sizes.emplace(text, TextSize{metrics.horizontalAdvance(toQString(label)), metrics.height()}).first;
+  }
+  return it->second;
+}
+
+// The widest character a countdown shows, and the text's height, in the larger of its fonts.
+TextSize countdownCharacter() {
+  static const TextSize size = [] {
+    TextSize s;
+    for (const int pixelSize : {kFallowFontSize, kOverworkedFontSize}) {
+      const QFontMetricsF metrics(sansFont(pixelSize, true));
+      for (const QChar ch : QStringLiteral("0123456789:s-")) s.advance = std::max(s.advance, metrics.horizontalAdvance(ch));
+      s.height = std::max(s.height, metrics.ascent() + metrics.descent());
+    }
+    return s;
+  }();
+  return size;
+}
+
+}  // namespace
+
+bool showsPest(Stage stage) {
+  return stage == Stage::Watering || stage == Stage::Sprout || stage == Stage::Tree || stage == Stage::Fruit;
+}
+
+QRectF boxExtent(const Prism& prism) {
+  return pointsBounds(prism.top) | pointsBounds(prism.right) | pointsBounds(prism.front);
+}
+
+QRectF boxReach(const Prism& prism) { return boxExtent(prism).adjusted(-kEdge, -kEdge, kEdge, kEdge); }
+
+void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now) {
+  std::string_view icon;
+  if (stage == Stage::Fruit) {
+    if (!cell || !cell->cropId) return;
+    const Crop* crop = cropsById(*cell->cropId);
+    icon = crop ? crop->emoji : kFallbackEmoji;
+    const double bob = kBobAmplitude * std::sin(static_cast<double>(now) / kBobTimeMs);
+    drawBitmap(painter, QPointF(c.x() - kCropBitmapHalf, c.y() - kIconLift - kCropBitmapHalf + bob),
+               emojiBitmap(icon, bitmapRatio(painter)));
+    return;
+  }
+  icon = stageLook(stage).icon;
+  if (icon.empty()) return;
+  drawEmoji(painter, icon, kIconSize, QPointF(c.x(), c.y() - kIconLift));
+}
+
+QRectF stillIconReach(QPointF c) {
+  return around(QPointF(c.x(), c.y() - kIconLift), emojiHalf(kIconSize), emojiHalf(kIconSize));
+}
+
+QRectF ripeCropReach(QPointF c) {
+  return around(QPointF(c.x(), c.y() - kIconLift), kCropBitmapHalf + kEdge, kCropBitmapHalf + kBobAmplitude + kEdge);
+}
+
+void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& /*colour*/) {
+  QPainter& painter = *context.painter;
+  const double now = static_cast<double>(context.now);
+  const double p = 0.5 + 0.5 * std::sin(2 * kPi * now / kGlowPeriodMs);
+  QColor veil(255, 255, 255);
+  veil.setAlphaF(static_cast<float>(kGlowVeilBase + kGlowVeilSwing * p));
+  fillFace(painter, prism.top, veil, false);
+  const QPointF c = centroid(prism.top);
+  for (int m = 0; m < kGlowDots; ++m) {
+    const double angle = now / kDotOrbitTimeMs + 2 * kPi * m / kGlowDots;
+    const double jitter = kDotJitter * std::sin(now / kDotJitterTimeMs + 1.5 * m);
+    const double alpha = 0.4 + 0.4 * std::sin(now / kDotTwinkleTimeMs + m * kPi / 2);
+    QColor dot(255, 255, 255);
+    dot.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    fillCircle(painter,
+               QPointF(c.x() + kDotOrbitX * std::cos(angle), c.y() + kDotOrbitY * std::sin(angle) - kDotLift + jitter),
+               kDotRadius, dot);
+  }
+}
+
+QRectF ripeGlowReach(const Prism& prism) {
+  const QPointF c = centroid(prism.top);
+  const QRectF dots = around(QPointF(c.x(), c.y() - kDotLift), kDotOrbitX + kDotRadius + kEdge,
+                             kDotOrbitY + kDotJitter + kDotRadius + kEdge);
+  return dots | faceReach(prism.top);
+}
+
+std::string countdownText(Stage stage, Millis until, Millis now) {
+  const auto seconds = std::max<std::int64_t>(
+      0, static_cast<std::int64_t>(std::ceil(static_cast<double>(until - now) / 1000)));
+  if (stage == Stage::Overworked) return std::to_string(seconds) + "s";
+  const std::int64_t rest = seconds % 60;
+  return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+QPointF countdownAnchor(QPointF c) { return {c.x(), c.y() - kCountdownLift}; }
+
+void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now) {
+  const bool overworked = stage == Stage::Overworked;
+  const std::optional<Millis>& until = overworked ? cell.overworkedUntil : cell.fallowUntil;
+  if (!until) return;
+  painter.setFont(sansFont(overworked ? kOverworkedFontSize : kFallowFontSize, true));
+  QColor colour(255, 255, 255);
+  if (!overworked) colour.setAlphaF(0.6f);
+  painter.setPen(colour);
+  drawCentredText(painter, countdownAnchor(c), QString::fromStdString(countdownText(stage, *until, now)));
+}
+
+QRectF countdownReach(const Prism& prism, const std::string& text) {
+  if (text.empty()) return {};
+  const TextSize character = countdownCharacter();
+  const QPointF c = centroid(prism.top);
+  return around(countdownAnchor(c),
+                static_cast<double>(text.size()) * character.advance / 2 + 2 + kEdge,
+                character.height / 2 + 2 + kEdge);
+}
+
+int growthNeed(Stage stage) {
+  switch (stage) {
+    case Stage::Watering:
+    case Stage::Sprout:
+    case Stage::Tree: return pressesNeeded(stage);
+    default: return 0;
+  }
+}
+
+void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
+                  const QColor& colour, QPointF c, double room) {
+  QPainter& painter = *context.painter;
+  const QString text = toQString(label);
+  const QPointF anchor(c.x(), c.y() + kLabelDrop);
+  QFont font = sansFont(kLabelFontSize, true);
+  while (room > 0 && font.pixelSize() > kLabelSmallestFontSize && QFontMetricsF(font).horizontalAdvance(text) > room) {
+    font = sansFont(font.pixelSize() - 1, true);
+  }
+  painter.save();
+  topFaceTextTransform(painter, anchor, context.flipFactor);
+  painter.setFont(font);
+  painter.setPen(scaleQColor(colour, 0.65));
+  drawCentredText(painter, QPointF(0, 0), text);
+  painter.restore();
+
+  const int need = growthNeed(stage);
+  if (!cell || need == 0) return;
+  const double fraction = static_cast<double>(cell->hitCount) / need;
+  if (fraction <= 0) return;
+  painter.save();
+  topFaceTextTransform(painter, anchor, context.flipFactor);
+  painter.setClipRect(QRectF(-kFillHalfWidth, kFillBottom - kFillHeight * fraction, 2 * kFillHalfWidth,
+                             kFillHeight * fraction),
+                      Qt::IntersectClip);
+  painter.setFont(font);
+  painter.setPen(scaleQColor(colour, 1.3));
+  drawCentredText(painter, QPointF(0, 0), text);
+  painter.restore();
+}
+
+QRectF labelExtent(std::string_view label, QPointF c, double flip) {
+  if (label.empty()) return {};
+  const TextSize size = labelSize(label);
+  // The text's own box, and the growth fill's band whatever the label's width.
+  const double half = std::max(size.advance / 2 + 3, kFillHalfWidth + 1);
+  const double rise = size.height / 2 + 3;
+  const QTransform toBoard = topFaceTextMatrix(flip) * QTransform::fromTranslate(c.x(), c.y() + kLabelDrop);
+  return toBoard.mapRect(QRectF(-half, -rise, 2 * half, 2 * rise));
+}
+
+QRectF labelReach(std::string_view label, QPointF c, double flip) {
+  if (label.empty()) return {};
+  return labelExtent(label, c, flip).adjusted(-kEdge, -kEdge, kEdge, kEdge);
+}
+
+}  // namespace growdeck
