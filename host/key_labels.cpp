@@ -4,6 +4,7 @@
 
 #include "capture/keyboard_layout.h"
 #include "shell/message_bridge.h"
+#include "shell/messages.h"
 
 namespace growdeck {
 

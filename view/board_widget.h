@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 #include "view/board_pointer.h"
 #include "view/characters.h"
 #include "view/farm_frame.h"
-#include "view/render_cache/frame_buffer.h"
 #include "view/frame_damage.h"
+#include "view/render_cache/frame_buffer.h"
 
 namespace growdeck {
 
@@ -23,7 +24,8 @@ namespace growdeck {
 //
 // In the farm view a frame runs at every display frame: it moves the characters and repaints
 // only what can differ from the frame before (FrameDamage), nothing at all while nothing moves.
-// The heatmap view repaints, whole, only when something changes or a flip runs.
+// The heatmap view runs the same frames for the characters, repainting where they walk, and
+// repaints whole when something changes or a flip runs.
 class BoardWidget : public QWidget {
  public:
   struct Callbacks {
@@ -45,6 +47,10 @@ class BoardWidget : public QWidget {
   // A new record arrived: draw it.
   void gameStateChanged();
   void setViewMode(ViewMode mode);
+  // The texts on the plots from the user's keyboard layout; an empty map brings back the board
+  // layout's own labels.
+  void setKeyLabels(KeyLabelTexts labels);
+  const KeyLabelTexts& keyLabels() const { return labels_; }
   void setFlipX(bool flipped);
 
   // Where the 672 x 378 surface is shown, in the parent's coordinates; may be fractional.
@@ -60,8 +66,9 @@ class BoardWidget : public QWidget {
   // Asks for a frame at the next display frame; several requests before it make one frame.
   void scheduleFrame();
 
-  // One display frame, as the frame loop runs it: in the farm view, the characters' step and a
-  // repaint of what changed; in the heatmap view, a whole repaint if one was asked for.
+  // One display frame, as the frame loop runs it: the characters' step and a repaint of what
+  // changed; in the heatmap view that is where the characters were and are, or everything
+  // when a repaint was asked for.
   void displayFrame();
   // What the latest display frame asked to repaint, with what was asked for since the one
   // before (new game records, view, perspective), in the board widget's coordinates.
@@ -71,6 +78,7 @@ class BoardWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -101,6 +109,9 @@ class BoardWidget : public QWidget {
   QRegion asked_;  // since the last display frame
   bool framePending_ = false;
   bool grabCursor_ = false;
+  // Where the left button went down on the board, until the window move starts or the button
+  // comes up: the move waits for the pointer to travel, so a plain click never starts one.
+  std::optional<QPoint> pressPos_;
 };
 
 }  // namespace growdeck

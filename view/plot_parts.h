@@ -12,6 +12,7 @@
 #include "farm/time.h"
 #include "view/frame_context.h"
 #include "view/iso_geometry.h"
+#include "view/plot_look.h"
 
 class QPainter;
 
@@ -53,7 +54,7 @@ int growthNeed(Stage stage);
 void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
                   const QColor& colour, QPointF c, double room = 0);
 // How wide a label may be on a plot `width` key units wide.
-inline double labelRoom(double width) { return kLabelRoomPerUnit * width; }
+inline double labelRoom(double width) { return plot_look::kLabelRoomPerUnit * width; }
 // The text's box and the fill's band, as laid on the face; labelReach adds the antialiasing.
 QRectF labelExtent(std::string_view label, QPointF c, double flip);
 QRectF labelReach(std::string_view label, QPointF c, double flip);

@@ -21,9 +21,10 @@ set(forbidden_ui "^(capture|host)/")
 
 set(violations "")
 foreach(folder farm shell capture host view ui)
-  file(GLOB files ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
-  foreach(file IN LISTS files)
-    get_filename_component(name ${file} NAME)
+  # Sub-folders (view/render_cache/) keep their folder's arrows.
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/${folder} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  foreach(name IN LISTS files)
+    set(file ${SOURCE_DIR}/${folder}/${name})
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)
       if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")

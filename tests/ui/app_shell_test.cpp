@@ -339,11 +339,11 @@ TEST_F(AppShellTest, TheWindowTakesThePointerOnTheBoardOutlineOrAllOverAPanel) {
       EXPECT_EQ(windowOps.inputRegion.contains(p.at), expected(p)) << state << " at " << p.at.x() << "," << p.at.y();
   };
   check("unflipped", [](const Probe& p) { return p.unflipped; });
-  emitEvent("toggle-perspective");
+  emitEvent(messages::kTogglePerspective);
   check("flipped", [](const Probe& p) { return p.flipped; });
-  emitEvent("toggle-stats");
+  emitEvent(messages::kToggleStats);
   check("stats open", [](const Probe& p) { return p.statsOpen; });
-  emitEvent("toggle-stats");
+  emitEvent(messages::kToggleStats);
   check("stats closed again", [](const Probe& p) { return p.flipped; });
   // Scaled to twice the size, the outline follows the displayed (still flipped) board.
   shell->resize(1344, 756);
