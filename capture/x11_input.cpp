@@ -20,4 +20,12 @@ std::optional<int> xinput22Opcode(Display* display) {
   return opcode;
 }
 
+void selectRawKeyEvents(Display* display) {
+  unsigned char maskBits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(maskBits, XI_RawKeyPress);
+  XISetMask(maskBits, XI_RawKeyRelease);
+  XIEventMask mask{XIAllMasterDevices, sizeof maskBits, maskBits};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+}
+
 }  // namespace growdeck

@@ -11,4 +11,8 @@ namespace growdeck {
 // 2.2 on this connection: with 2.0, releases that happen during another client's grab are lost.
 std::optional<int> xinput22Opcode(Display* display);
 
+// Asks for the raw key presses and releases of every keyboard, on the root window: they arrive
+// whatever window has the focus and even during another client's grab.
+void selectRawKeyEvents(Display* display);
+
 }  // namespace growdeck

@@ -86,11 +86,7 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
     context.failed(connection.lost() ? kX11ConnectionLost : "the X server does not offer XInput 2.2");
     return;
   }
-  unsigned char maskBits[XIMaskLen(XI_LASTEVENT)] = {};
-  XISetMask(maskBits, XI_RawKeyPress);
-  XISetMask(maskBits, XI_RawKeyRelease);
-  XIEventMask mask{XIAllMasterDevices, sizeof maskBits, maskBits};
-  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  selectRawKeyEvents(display);
   int xkbEvent = 0;
   const bool xkb = XkbQueryExtension(display, nullptr, &xkbEvent, nullptr, nullptr, nullptr);
   RepeatSchedule repeats;

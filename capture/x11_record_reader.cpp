@@ -252,11 +252,7 @@ void readRecordedKeyPresses(X11Connection& control, KeySourceContext& context) {
     context.failed("cannot connect to the X server");
     return;
   }
-  unsigned char maskBits[XIMaskLen(XI_LASTEVENT)] = {};
-  XISetMask(maskBits, XI_RawKeyPress);
-  XISetMask(maskBits, XI_RawKeyRelease);
-  XIEventMask mask{XIAllMasterDevices, sizeof maskBits, maskBits};
-  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  selectRawKeyEvents(display);
   if (auto refusal = control.check()) {
     context.failed(control.lost() ? *refusal : "the X server refused raw key events: " + *refusal);
     return;
