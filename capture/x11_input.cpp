@@ -3,7 +3,18 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include "capture/key_listener.h"
+#include "capture/key_repeat.h"
+#include "capture/linux_key_table.h"
+
 namespace growdeck {
+
+namespace {
+
+// The X protocol reserves keycodes 0..7.
+constexpr int kEvdevKeycodeOffset = 8;
+
+}  // namespace
 
 std::optional<int> xinput22Opcode(Display* display) {
   int opcode = 0;
@@ -26,6 +37,12 @@ void selectRawKeyEvents(Display* display) {
   XISetMask(maskBits, XI_RawKeyRelease);
   XIEventMask mask{XIAllMasterDevices, sizeof maskBits, maskBits};
   XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+}
+
+void pushKeycode(int keycode, KeySourceContext& context, bool isRepeat) {
+  const int code = keycode - kEvdevKeycodeOffset;
+  if (code < 0) return;
+  if (auto id = keyIdForEvdevCode(static_cast<unsigned>(code)); id && pressCounts(*id, isRepeat)) context.push(*id);
 }
 
 }  // namespace growdeck

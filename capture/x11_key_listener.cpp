@@ -11,7 +11,6 @@
 
 #include "capture/key_listener.h"
 #include "capture/key_repeat.h"
-#include "capture/linux_key_table.h"
 #include "capture/x11_connection.h"
 #include "capture/x11_input.h"
 #include "capture/x11_record_reader.h"
@@ -19,16 +18,6 @@
 namespace growdeck {
 
 namespace {
-
-// X keycodes are the kernel's evdev codes shifted up by 8 (the X protocol reserves 0..7).
-constexpr int kEvdevKeycodeOffset = 8;
-
-// Pushes the key's id when the press counts (a repeat of a modifier does not).
-void pushKeycode(int keycode, KeySourceContext& context, bool isRepeat = false) {
-  const int code = keycode - kEvdevKeycodeOffset;
-  if (code < 0) return;
-  if (auto id = keyIdForEvdevCode(static_cast<unsigned>(code)); id && pressCounts(*id, isRepeat)) context.push(*id);
-}
 
 enum class Wake { Connection, Stop, ConnectionLost, Timeout };
 

@@ -17,16 +17,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "capture/key_repeat.h"
-#include "capture/linux_key_table.h"
 #include "capture/x11_input.h"
 
 namespace growdeck {
 
 namespace {
 
-// X keycodes are the kernel's evdev codes shifted up by 8 (the X protocol reserves 0..7).
-constexpr int kEvdevKeycodeOffset = 8;
 // A recorded device event is the 32-byte wire form of the core event: type, keycode,
 // sequence number, then the server time.
 constexpr int kEventBytes = 32;
@@ -58,13 +54,6 @@ std::string errorText(X11Connection& control, const xcb_generic_error_t& error) 
 
 // The server's clock is 32 bits of milliseconds and wraps; times are compared by difference.
 bool before(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
-
-// Pushes the key's id when the press counts (a repeat of a modifier does not).
-void pushKeycode(int keycode, KeySourceContext& context, bool isRepeat = false) {
-  const int code = keycode - kEvdevKeycodeOffset;
-  if (code < 0) return;
-  if (auto id = keyIdForEvdevCode(static_cast<unsigned>(code)); id && pressCounts(*id, isRepeat)) context.push(*id);
-}
 
 // Tells the server's repeats from the presses among the recorded ones.
 class Repeats {

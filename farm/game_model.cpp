@@ -41,7 +41,7 @@ GameModel::GameModel(Ports ports)
   unsubscribe_ = ports_.keyPresses.subscribe([this](const std::string& keyId) { applyKeyPress(keyId); });
   tickTimer_ = ports_.timers.startRepeating(kTickIntervalMs, [this] { tick(); });
   armPestTimer();
-  autosaveTimer_ = ports_.timers.startRepeating(kAutosaveIntervalMs, [this] { autosave(); });
+  autosaveTimer_ = ports_.timers.startRepeating(kAutosaveIntervalMs, [this] { saveNow(); });
   // Last, so that a store answering at once finds the model complete.
   ports_.store.load([alive = std::weak_ptr<GameModel*>(self_)](const nlohmann::json& stored) {
     if (const auto self = alive.lock()) (*self)->receiveStored(stored);
@@ -90,8 +90,6 @@ void GameModel::firePestTimer() {
 void GameModel::armPestTimer() {
   pestTimer_ = ports_.timers.startOnce(pestDelay(ports_.random), [this] { firePestTimer(); });
 }
-
-void GameModel::autosave() { saveNow(); }
 
 void GameModel::saveNow() {
   if (loaded_) ports_.store.save(state_);

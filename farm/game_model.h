@@ -56,7 +56,6 @@ class GameModel {
   void tick();
   void firePestTimer();
   void armPestTimer();
-  void autosave();
   void receiveStored(const nlohmann::json& stored);
   void replaceState(GameState next);
 

@@ -6,7 +6,7 @@
 namespace growdeck {
 
 bool emoji_font_installed() {
-  return QFontDatabase::families().contains(QString::fromUtf8(kEmojiFontFamily.data(), kEmojiFontFamily.size()));
+  return QFontDatabase::families().contains(kEmojiFontFamily);
 }
 
 }  // namespace growdeck

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <string_view>
-
 namespace growdeck {
 
 // The board draws its crops, pests and icons with this colour-emoji font; without it every
 // one of them is an empty box.
-inline constexpr std::string_view kEmojiFontFamily = "Noto Color Emoji";
-inline constexpr std::string_view kEmojiFontMissingLine =
+inline constexpr const char* kEmojiFontFamily = "Noto Color Emoji";
+inline constexpr const char* kEmojiFontMissingLine =
     "The colour emoji font Noto Color Emoji is not installed, so crops show as empty boxes; "
     "install the package fonts-noto-color-emoji.";
-inline constexpr std::string_view kEmojiFontNoteId = "emoji-font-note";
-inline constexpr std::string_view kEmojiFontNote =
+inline constexpr const char* kEmojiFontNoteId = "emoji-font-note";
+inline constexpr const char* kEmojiFontNote =
     "Crops need the Noto Color Emoji font: install fonts-noto-color-emoji";
 
 // Whether the font database offers the family the board draws emoji with.

@@ -25,9 +25,7 @@ std::optional<std::string> setup_app(HostApp& app) {
   if (auto error = setup_tray(app)) return error;
   if (!emoji_font_installed()) {
     std::cerr << kEmojiFontMissingLine << std::endl;
-    if (app.window)
-      app.window->notes().show(QString::fromUtf8(kEmojiFontNoteId.data(), kEmojiFontNoteId.size()),
-                               QString::fromUtf8(kEmojiFontNote.data(), kEmojiFontNote.size()));
+    if (app.window) app.window->notes().show(kEmojiFontNoteId, kEmojiFontNote);
   }
   restore_window_place(app);
   follow_window_place(app);

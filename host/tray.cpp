@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
@@ -52,8 +54,12 @@ std::optional<bool> tray_host_running() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   bool statusNotifier = false;
   if (bus.isConnected() && bus.interface()->isServiceRegistered(kStatusNotifierWatcher).value()) {
-    QDBusInterface watcher(kStatusNotifierWatcher, "/StatusNotifierWatcher", kStatusNotifierWatcher, bus);
-    statusNotifier = watcher.property("IsStatusNotifierHostRegistered").toBool();
+    // One property read; a QDBusInterface would introspect the watcher first, on every poll.
+    QDBusMessage get = QDBusMessage::createMethodCall(kStatusNotifierWatcher, "/StatusNotifierWatcher",
+                                                      "org.freedesktop.DBus.Properties", "Get");
+    get << kStatusNotifierWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusReply<QDBusVariant> reply = bus.call(get);
+    statusNotifier = reply.isValid() && reply.value().variant().toBool();
   }
   if (statusNotifier) return true;
   // Off X11 there is no way to tell; Qt's own icon is left to find its way.

@@ -18,12 +18,9 @@ void toggle_window(HostApp& app) {
 }
 
 void show_window_on_request(HostApp& app) {
-  if (!app.state.windowVisible) {
-    toggle_window(app);
-    update_tray_menu_labels(app);
-  } else if (app.window) {
-    app.window->focusWindow();
-  }
+  // A window already shown is only brought forward.
+  if (app.state.windowVisible.load() && app.window) app.window->focusWindow();
+  reveal_window(app);
 }
 
 void toggle_pin(HostApp& app) {

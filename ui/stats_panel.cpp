@@ -41,11 +41,16 @@ std::chrono::year_month_day currentLocalDate() {
                                      std::chrono::day(static_cast<unsigned>(date.day()))};
 }
 
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr) {
-  auto* label = new QLabel(text, parent);
+// Any label of the panel: its font, and its colour on no background of its own.
+template <typename Label>
+Label* styleLabel(Label* label, const QFont& font, const QColor& colour) {
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(css(colour)));
   label->setFont(font);
   return label;
+}
+
+QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr) {
+  return styleLabel(new QLabel(text, parent), font, colour);
 }
 
 QFrame* makeTile(QWidget* parent = nullptr) {
@@ -174,9 +179,7 @@ QWidget* StatsPanel::createTotals() {
     auto* stack = new QVBoxLayout(tile);
     stack->setContentsMargins(4, 10, 4, 10);
     stack->setSpacing(4);
-    auto* number = new TabularNumberLabel(QStringLiteral("0"));
-    number->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(css(numberColour)));
-    number->setFont(uiFont(22, QFont::Bold));
+    auto* number = styleLabel(new TabularNumberLabel(QStringLiteral("0")), uiFont(22, QFont::Bold), numberColour);
     number->setAlignment(Qt::AlignCenter);
     // The number is drawn to fit the tile; its own width must not widen the grid's columns.
     number->setMinimumWidth(1);

@@ -90,22 +90,26 @@ std::vector<qreal> tabularPositions(const QString& text, const QFont& font) {
   return positions;
 }
 
-QFont TabularNumberLabel::fittedFont() const {
-  QFont fitted = font();
-  const qreal room = contentsRect().width();
-  while (fitted.pixelSize() > kSmallestPx && tabularPositions(text(), fitted).back() > room) {
-    fitted.setPixelSize(fitted.pixelSize() - 1);
+const TabularNumberLabel::Fit& TabularNumberLabel::fit() const {
+  const int room = contentsRect().width();
+  if (fit_.width == room && fit_.text == text() && fit_.font == font()) return fit_;
+  fit_ = Fit{text(), room, font(), font(), tabularPositions(text(), font())};
+  while (fit_.fitted.pixelSize() > kSmallestPx && fit_.positions.back() > room) {
+    fit_.fitted.setPixelSize(fit_.fitted.pixelSize() - 1);
+    fit_.positions = tabularPositions(text(), fit_.fitted);
   }
-  return fitted;
+  return fit_;
 }
+
+QFont TabularNumberLabel::fittedFont() const { return fit().fitted; }
 
 void TabularNumberLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QFont fitted = fittedFont();
+  const QFont& fitted = fit().fitted;
   painter.setFont(fitted);
   painter.setPen(palette().color(QPalette::WindowText));
   const QFontMetricsF metrics(fitted);
-  const std::vector<qreal> positions = tabularPositions(text(), fitted);
+  const std::vector<qreal>& positions = fit().positions;
   const QRectF box = contentsRect();
   const qreal left = box.left() + (box.width() - positions.back()) / 2;
   const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
@@ -268,6 +272,7 @@ void CropTile::setCounts(std::int64_t harvests, std::int64_t golden) {
   if (harvests == harvests_ && golden == golden_) return;
   harvests_ = harvests;
   golden_ = golden;
+  layouts_.clear();
   setToolTip(harvests_ > 0 ? QStringLiteral("%1: %2 harvests, %3 golden")
                                  .arg(QString::fromStdString(capitaliseWords(crop_.id)))
                                  .arg(harvests_)
@@ -284,6 +289,15 @@ int CropTile::heightForWidth(int width) const {
 }
 
 CropTile::CountLayout CropTile::countLayout(int width, int height) const {
+  const QSize size(width, height);
+  for (const auto& [at, layout] : layouts_) {
+    if (at == size) return layout;
+  }
+  if (layouts_.size() == 2) layouts_.erase(layouts_.begin());
+  return layouts_.emplace_back(size, measureCountLayout(width, height)).second;
+}
+
+CropTile::CountLayout CropTile::measureCountLayout(int width, int height) const {
   CountLayout layout;
   const bool golden = golden_ > 0;
   const int border = golden ? 2 : 1;
@@ -376,27 +390,31 @@ KeyListView::KeyListView(QWidget* parent) : QWidget(parent) {
 
 void KeyListView::setEntries(std::vector<KeyListEntry> entries) {
   entries_ = std::move(entries);
+  // The texts the rows show are worked out here, once, not at every paint.
   const QFontMetrics names(keyNameFont()), counts(keyCountFont());
+  const QLocale locale;
+  std::vector<QString> fullNames;
+  fullNames.reserve(entries_.size());
+  shownCounts_.clear();
   int widestName = 0, widestCount = 0;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    widestName = std::max(widestName, names.horizontalAdvance(QString::fromStdString(entries_[i].name)));
-    widestCount = std::max(widestCount, counts.horizontalAdvance(shownCount(i)));
+  for (const KeyListEntry& entry : entries_) {
+    fullNames.push_back(QString::fromStdString(entry.name));
+    shownCounts_.push_back(locale.toString(static_cast<qlonglong>(entry.count)));
+    widestName = std::max(widestName, names.horizontalAdvance(fullNames.back()));
+    widestCount = std::max(widestCount, counts.horizontalAdvance(shownCounts_.back()));
   }
   nameColumn_ = std::clamp(widestName, kMinColumn, kMaxNameColumn);
   countColumn_ = std::max(kMinColumn, widestCount);
+  shownNames_.clear();
+  for (const QString& name : fullNames) shownNames_.push_back(names.elidedText(name, Qt::ElideRight, nameColumn_));
   updateGeometry();
   setFixedHeight(sizeHint().height());
   update();
 }
 
-QString KeyListView::shownName(std::size_t row) const {
-  return QFontMetrics(keyNameFont())
-      .elidedText(QString::fromStdString(entries_.at(row).name), Qt::ElideRight, nameColumn_);
-}
+QString KeyListView::shownName(std::size_t row) const { return shownNames_.at(row); }
 
-QString KeyListView::shownCount(std::size_t row) const {
-  return QLocale().toString(static_cast<qlonglong>(entries_.at(row).count));
-}
+QString KeyListView::shownCount(std::size_t row) const { return shownCounts_.at(row); }
 
 QString KeyListView::tooltipAt(QPoint pos) const {
   if (pos.y() < 0 || !rect().contains(pos)) return {};
@@ -434,12 +452,14 @@ void KeyListView::paintEvent(QPaintEvent* event) {
   const int barLeft = nameColumn_ + kKeyItemGap;
   const int barWidth = std::max(0, width() - nameColumn_ - countColumn_ - 2 * kKeyItemGap);
   const double block = std::max(0.0, (barWidth - (kKeyBarBlocks - 1)) / static_cast<double>(kKeyBarBlocks));
+  const QFont nameFont = keyNameFont();
+  const QFont countFont = keyCountFont();
 
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const int y = static_cast<int>(i) * (kKeyRowHeight + kKeyRowGap);
     if (y > event->rect().bottom() || y + kKeyRowHeight < event->rect().top()) continue;
     const KeyListEntry& entry = entries_[i];
-    painter.setFont(keyNameFont());
+    painter.setFont(nameFont);
     painter.setPen(palette::text);
     painter.drawText(QRect(0, y, nameColumn_, kKeyRowHeight), Qt::AlignRight | Qt::AlignVCenter, shownName(i));
 
@@ -450,7 +470,7 @@ void KeyListView::paintEvent(QPaintEvent* event) {
                   b < filled ? lit : palette::empty);
     }
 
-    painter.setFont(keyCountFont());
+    painter.setFont(countFont);
     painter.setPen(palette::textDim);
     painter.drawText(QRect(width() - countColumn_, y, countColumn_, kKeyRowHeight),
                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, shownCount(i));

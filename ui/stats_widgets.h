@@ -1,6 +1,8 @@
 #pragma once
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QFont>
@@ -49,6 +51,18 @@ class TabularNumberLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+
+ private:
+  // The fitted font and the digits' places, kept until the text, the width or the font change.
+  struct Fit {
+    QString text;
+    int width = -1;
+    QFont font;
+    QFont fitted;
+    std::vector<qreal> positions;
+  };
+  const Fit& fit() const;
+  mutable Fit fit_;
 };
 
 // The day squares with weekday names and month labels, plus the Less/More legend.
@@ -123,9 +137,14 @@ class CropTile : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  CountLayout measureCountLayout(int width, int height) const;
+
   const Crop& crop_;
   std::int64_t harvests_ = 0;
   std::int64_t golden_ = 0;
+  // The latest layouts asked for, kept until the counts change: the layout asks at each width
+  // with no height limit and the paint at the tile's size, again and again.
+  mutable std::vector<std::pair<QSize, CountLayout>> layouts_;
 };
 
 // A row per counted key: name, 20-block bar, count. The name and count columns are as wide
@@ -157,6 +176,8 @@ class KeyListView : public QWidget {
 
  private:
   std::vector<KeyListEntry> entries_;
+  std::vector<QString> shownNames_;   // per row: the name, shortened to its column
+  std::vector<QString> shownCounts_;  // per row: the count as the locale writes it
   int nameColumn_ = kMinColumn;
   int countColumn_ = kMinColumn;
 };

@@ -162,7 +162,8 @@ void BoardWidget::frameStep() {
   // The characters step before the repaint is asked for, so that it knows where they went.
   const FrameContext context = frame_.frameContext();
   characters_.framePass(context);
-  std::vector<QRectF> previousSquares = std::move(spriteSquares_);
+  // Both lists keep their room from frame to frame.
+  std::swap(previousSquares_, spriteSquares_);
   spriteSquares_.clear();
   for (const Sprite* sprite : characters_.layer().paintOrder()) {
     const SpritePlacement& p = sprite->placement;
@@ -177,8 +178,8 @@ void BoardWidget::frameStep() {
       askRepaint(rect());
       return;
     }
-    previousSquares.insert(previousSquares.end(), spriteSquares_.begin(), spriteSquares_.end());
-    askRepaint(toWidgetRegion(previousSquares));
+    previousSquares_.insert(previousSquares_.end(), spriteSquares_.begin(), spriteSquares_.end());
+    askRepaint(toWidgetRegion(previousSquares_));
     return;
   }
   const FrameDamage::Damage& damage = damage_.next(

@@ -105,6 +105,7 @@ class BoardWidget : public QWidget {
   FrameBuffer buffer_;
   FrameDamage damage_;
   std::vector<QRectF> spriteSquares_;
+  std::vector<QRectF> previousSquares_;  // the squares of the frame before, in the heatmap
   QRegion requested_;
   QRegion asked_;  // since the last display frame
   bool framePending_ = false;

@@ -33,16 +33,14 @@ struct PlotFrame {
   double removalAge = hitAge;
   Millis harvestTime = 0;
   Millis removalTime = 0;
-  std::string burstCrop = "apple";
+  std::string_view burstCrop = "apple";  // the registry's own text, which outlives the frame
   bool burstGolden = false;
+  PlotLook look;  // what of the record shows, as the repaint region reads it
 
   bool pulsing() const { return hitAge < kHitPulseMs; }
   bool bursting() const { return harvestAge < kHarvestBurstMs; }
   bool fleeing() const { return removalAge < kPestRemovalMs; }
-  bool pestShown() const { return cell && cell->hasPest && showsPest(stage); }
-  bool countdownShown() const {
-    return cell && ((stage == Stage::Overworked && cell->overworkedUntil) || (stage == Stage::Fallow && cell->fallowUntil));
-  }
+  bool countdownShown() const { return look.countdownUntil.has_value(); }
 };
 
 namespace {
@@ -90,9 +88,9 @@ PlotRestCache::Look labelLook(const PlotFrame& plot, double flip) {
 // What moves over the box and under the label: the ripe glow, the golden crop and the pest.
 void drawOverlays(const FrameContext& context, const PlotFrame& plot) {
   QPainter& painter = *context.painter;
-  if (plot.stage == Stage::Fruit) drawRipeGlow(context, plot.prism, plot.colour);
+  if (plot.stage == Stage::Fruit) drawRipeGlow(context, plot.prism);
   if (plot.stage == Stage::Fruit && plot.cell && plot.cell->isGolden) drawGoldenFruit(context, plot.prism, *plot.cell, plot.c);
-  if (plot.pestShown()) drawPest(painter, plot.c, context.now);
+  if (plot.look.pest) drawPest(painter, plot.c, context.now);
 }
 
 // The harvest burst and the pest's flight, outside the plot's saved state: a pulse never
@@ -249,6 +247,7 @@ PlotFrame FarmFrame::lookUpPlot(const FrameContext& context, const KeySlot& slot
     if (it != gameState_->cells.end()) plot.cell = &it->second;
   }
   plot.stage = plot.cell ? plot.cell->stage : Stage::Empty;
+  plot.look = plotLook(plot.cell);
   const StageLook look = stageLook(plot.stage);
   std::string_view colourText = look.colour;
   if (plot.stage == Stage::Fruit && plot.cell && plot.cell->cropId) {
@@ -280,10 +279,9 @@ void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int r
   // Its prism is kept whether or not it is drawn.
   framePrisms_.emplace_back(plot.key, plot.prism);
   const PlotEffects effects{plot.pulsing(), plot.bursting(), plot.burstGolden, plot.fleeing()};
-  if (!inClip(plotPaintReach(plot.prism, plot.label, context.flipFactor, plotLook(plot.cell), effects, context.now)))
-    return;
+  if (!inClip(plotPaintReach(plot.prism, plot.label, context.flipFactor, plot.look, effects, context.now))) return;
   // Shaping its text costs more than the rest of a resting plot: left out where it is not seen.
-  if (plot.countdownShown() && inClip(countdownReach(plot.prism, plotCountdown(plotLook(plot.cell), context.now))))
+  if (plot.countdownShown() && inClip(countdownReach(plot.prism, plotCountdown(plot.look, context.now))))
     countdowns_.push_back({plot.cell, plot.stage, plot.c});
   // While the perspective turns every box moves, so nothing of it is kept.
   if (restCacheEnabled_ && std::abs(context.flipFactor) == 1) {
@@ -300,7 +298,7 @@ void FarmFrame::drawPlotCached(const FrameContext& context, const PlotFrame& plo
   // Only a ripe plot's icon moves. Where nothing moving comes between them, the box, the icon and
   // the label of a resting plot are one bitmap; otherwise the label is a bitmap of its own.
   const bool stillIcon = plot.stage != Stage::Fruit;
-  const bool labelWithBox = stillIcon && !plot.pestShown() && !plot.countdownShown();
+  const bool labelWithBox = stillIcon && !plot.look.pest && !plot.countdownShown();
   const auto drawLabel = [&](QPainter& on) {
     FrameContext onContext = context;
     onContext.painter = &on;

@@ -92,13 +92,6 @@ QRectF plotPaintReach(const Prism& prism, std::string_view label, double flip, c
   return body | timedEffects(prism, effects);
 }
 
-QRectF plotMotionReach(const Prism& prism, std::string_view label, double flip, const PlotLook& look,
-                       const PlotEffects& effects, Millis now) {
-  // A pulse scales and veils the whole plot.
-  if (effects.pulse) return plotPaintReach(prism, label, flip, look, effects, now);
-  return lookMotion(prism, look) | timedEffects(prism, effects);
-}
-
 FrameDamage::FrameDamage() {
   forEachSlot([&](const KeySlot& slot, int row, double col) {
     Slot s;

@@ -48,11 +48,6 @@ struct PlotEffects {
 // Everything the plot draws in a frame with these effects.
 QRectF plotPaintReach(const Prism& prism, std::string_view label, double flip, const PlotLook& look,
                       const PlotEffects& effects, Millis now);
-// What can differ between two frames while the plot's record stays the same: its crop bobbing,
-// glowing and sparkling, its pest wriggling and its timed effects. The countdown, which
-// changes once a second, is left to countdownReach. Empty when nothing moves.
-QRectF plotMotionReach(const Prism& prism, std::string_view label, double flip, const PlotLook& look,
-                       const PlotEffects& effects, Millis now);
 // The countdown text of an overworked or fallow plot at `now`; empty when it shows none.
 std::string plotCountdown(const PlotLook& look, Millis now);
 

@@ -101,7 +101,7 @@ QRectF ripeCropReach(QPointF c) {
   return around(QPointF(c.x(), c.y() - kIconLift), kCropBitmapHalf + kEdge, kCropBitmapHalf + kBobAmplitude + kEdge);
 }
 
-void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& /*colour*/) {
+void drawRipeGlow(const FrameContext& context, const Prism& prism) {
   QPainter& painter = *context.painter;
   const double now = static_cast<double>(context.now);
   const double p = 0.5 + 0.5 * std::sin(2 * kPi * now / kGlowPeriodMs);
@@ -173,8 +173,11 @@ void drawKeyLabel(const FrameContext& context, std::string_view label, const Cel
   const QString text = toQString(label);
   const QPointF anchor(c.x(), c.y() + kLabelDrop);
   QFont font = sansFont(kLabelFontSize, true);
-  while (room > 0 && font.pixelSize() > kLabelSmallestFontSize && QFontMetricsF(font).horizontalAdvance(text) > room) {
-    font = sansFont(font.pixelSize() - 1, true);
+  // The full size's width is kept per label; only a label too wide for it is measured again.
+  if (room > 0 && labelSize(label).advance > room) {
+    do {
+      font = sansFont(font.pixelSize() - 1, true);
+    } while (font.pixelSize() > kLabelSmallestFontSize && QFontMetricsF(font).horizontalAdvance(text) > room);
   }
   painter.save();
   topFaceTextTransform(painter, anchor, context.flipFactor);

@@ -35,7 +35,7 @@ QRectF stillIconReach(QPointF c);
 QRectF ripeCropReach(QPointF c);  // over the whole of its bob
 
 // The ripe glow: the pulsing veil over the top face and its four circling dots.
-void drawRipeGlow(const FrameContext& context, const Prism& prism, const QColor& colour);
+void drawRipeGlow(const FrameContext& context, const Prism& prism);
 QRectF ripeGlowReach(const Prism& prism);
 
 // The countdown of an overworked or fallow plot: "20s" for an overworked plot, "3:00" for a
