@@ -147,7 +147,7 @@ void MainWindow::applyShape() {
     // Without a compositor the transparent pixels would show black: the window is cut to what
     // it draws, which also limits where it takes the pointer. The notes stay readable.
     if (isVisible()) setInputShape(windowHandle(), QRegion());
-    setMask(inputRegion_.united(notes_->isVisible() ? notes_->geometry() : QRect()));
+    setMask(inputRegion_.united(notes_->isVisible() ? notes_->shownRegion() : QRegion()));
     shaped_ = true;
   }
 }

@@ -68,6 +68,12 @@ QString WindowNotes::text(const QString& id) const {
   return it == labels_.end() ? QString() : it->second->text();
 }
 
+QRegion WindowNotes::shownRegion() const {
+  QRegion region;
+  for (const auto& [id, label] : labels_) region += label->geometry().translated(pos());
+  return region;
+}
+
 void WindowNotes::place(int parentWidth) {
   const int width = std::max(0, parentWidth - 2 * kSideMargin);
   for (auto& [id, label] : labels_) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +28,9 @@ class WindowNotes : public QWidget {
 
   // Lays the notes out across the top of a parent of the given width.
   void place(int parentWidth);
+  // What the notes' boxes cover, in the parent's coordinates: the strip they are laid out in is
+  // wider, and transparent beside them.
+  QRegion shownRegion() const;
 
   // Called after a note comes or goes.
   std::function<void()> onChanged;
