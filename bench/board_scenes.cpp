@@ -48,14 +48,26 @@ GameState typicalGame(Millis now) {
     if (isSpacer(key)) continue;
     switch (index % 10) {
       case 0:
-      case 1: cell.stage = Stage::Empty; cell.hitCount = 3; break;
+      case 1:
+        cell.stage = Stage::Empty;
+        cell.hitCount = 3;
+        break;
       case 2:
-      case 3: cell.stage = Stage::Watering; cell.hitCount = 6; break;
+      case 3:
+        cell.stage = Stage::Watering;
+        cell.hitCount = 6;
+        break;
       case 4:
-      case 5: cell.stage = Stage::Sprout; cell.hitCount = 11; break;
+      case 5:
+        cell.stage = Stage::Sprout;
+        cell.hitCount = 11;
+        break;
       case 6:
       case 7:
-      case 8: cell.stage = Stage::Tree; cell.hitCount = 25; break;
+      case 8:
+        cell.stage = Stage::Tree;
+        cell.hitCount = 25;
+        break;
       case 9:
         cell.stage = Stage::Fruit;
         cell.hitCount = 38;

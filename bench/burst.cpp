@@ -14,11 +14,12 @@
 namespace {
 
 void print(const char* name, const growdeck::bench::BurstFigures& f) {
-  std::printf("%-32s sent %lld, counted %lld, lost %lld, %.2f s (%.0f presses/s); emit to new record: "
-              "median %.1f us, p99 %.1f us, peak %.1f us\n",
-              name, static_cast<long long>(f.sent), static_cast<long long>(f.counted),
-              static_cast<long long>(f.sent - f.counted), f.seconds, f.seconds > 0 ? f.counted / f.seconds : 0.0,
-              f.medianLatencyUs, f.p99LatencyUs, f.peakLatencyUs);
+  std::printf(
+      "%-32s sent %lld, counted %lld, lost %lld, %.2f s (%.0f presses/s); emit to new record: "
+      "median %.1f us, p99 %.1f us, peak %.1f us\n",
+      name, static_cast<long long>(f.sent), static_cast<long long>(f.counted),
+      static_cast<long long>(f.sent - f.counted), f.seconds, f.seconds > 0 ? f.counted / f.seconds : 0.0,
+      f.medianLatencyUs, f.p99LatencyUs, f.peakLatencyUs);
   std::fflush(stdout);
 }
 

@@ -34,8 +34,8 @@ BurstFigures runBurst(ModelRig& rig, std::int64_t presses, double perSecond, dou
 
   rig.model().setOnChange([&] {
     const auto now = nanosNow();
-    const auto counted = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        countedPresses(rig.model().gameState()) - base, 0, presses));
+    const auto counted = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(countedPresses(rig.model().gameState()) - base, 0, presses));
     // Presses arrive in emit order, so the record's count says which presses it holds.
     for (; recorded < counted; ++recorded) recordedAt[recorded] = now;
   });

@@ -104,12 +104,32 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
 
 // Qt's raster engine may hand large fills to worker threads and wait for them, so the CPU time
 // is the whole process's, not only the painting thread's.
-BENCHMARK_CAPTURE(BM_FarmFrame, worst, Scene::WorstCase)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FarmFrame, worst, Scene::WorstCase)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 // Beyond any typing (sixty keys within 200 ms), kept to watch the cost of the pulse itself.
-BENCHMARK_CAPTURE(BM_FarmFrame, every_plot_pulsing, Scene::EveryPlotPulsing)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FarmFrame, every_plot_pulsing, Scene::EveryPlotPulsing)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 // The heatmap is drawn only when something changes, so one frame's cost is paid per change.
-BENCHMARK_CAPTURE(BM_FarmFrame, heatmap, Scene::Heatmap)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FarmFrame, heatmap, Scene::Heatmap)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace growdeck

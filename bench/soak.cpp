@@ -112,7 +112,6 @@ int main(int argc, char** argv) {
   pressesThroughTheBridge(presses);
   hourOfFrames(frames, ratio);
   std::printf("whole run: RSS at start %lld kB, at end %lld kB, peak %lld kB\n", start,
-              static_cast<long long>(bench::residentKb()),
-              static_cast<long long>(bench::peakResidentKb()));
+              static_cast<long long>(bench::residentKb()), static_cast<long long>(bench::peakResidentKb()));
   return 0;
 }

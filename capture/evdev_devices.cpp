@@ -20,9 +20,9 @@ bool testBit(const std::array<unsigned long, N>& bits, unsigned bit) {
   return (bits[bit / kLongBits] >> (bit % kLongBits)) & 1UL;
 }
 
-constexpr std::array<unsigned, 26> kLetterKeys{
-    KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
-    KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
+constexpr std::array<unsigned, 26> kLetterKeys{KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
+                                               KEY_J, KEY_K, KEY_L, KEY_M, KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R,
+                                               KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
 
 }  // namespace
 
@@ -59,8 +59,7 @@ int openKeyboard(const std::filesystem::path& device, const KeyboardProbe& probe
 
 bool anyKeyboardReadable(const std::filesystem::path& folder, const KeyboardProbe& probe) {
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (!isEventDeviceName(it->path().filename().native())) continue;
     const int fd = openKeyboard(it->path(), probe);
     if (fd >= 0) {

@@ -35,9 +35,8 @@ class EvdevWatcher {
   void run() {
     // Watch before the first scan, so that a keyboard plugged in between is not missed.
     inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotify_ < 0 ||
-        inotify_add_watch(inotify_, folder_.c_str(),
-                          IN_CREATE | IN_ATTRIB | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0) {
+    if (inotify_ < 0 || inotify_add_watch(inotify_, folder_.c_str(),
+                                          IN_CREATE | IN_ATTRIB | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0) {
       context_.failed("cannot watch " + folder_.string() + " for keyboards");
       return;
     }
@@ -72,8 +71,7 @@ class EvdevWatcher {
  private:
   void scan() {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
       tryOpen(it->path().filename().string());
     }
   }
@@ -94,8 +92,7 @@ class EvdevWatcher {
   void readDevice(const std::string& name) {
     auto it = devices_.find(name);
     if (it == devices_.end()) return;
-    const auto status = it->second.stream.drain(
-        it->second.fd, [this](std::string_view id) { context_.push(id); });
+    const auto status = it->second.stream.drain(it->second.fd, [this](std::string_view id) { context_.push(id); });
     if (status == EvdevStream::Status::Gone) forget(name);
   }
 
@@ -131,14 +128,11 @@ class EvdevWatcher {
 
 }  // namespace
 
-std::unique_ptr<KeyListener> startEvdevKeyListener(EmitKeyPress emitKeyPress,
-                                                   std::filesystem::path folder,
+std::unique_ptr<KeyListener> startEvdevKeyListener(EmitKeyPress emitKeyPress, std::filesystem::path folder,
                                                    KeyboardProbe probe) {
-  return std::make_unique<KeyListener>(
-      [folder = std::move(folder), probe = std::move(probe)](KeySourceContext& context) {
-        EvdevWatcher(folder, probe, context).run();
-      },
-      std::move(emitKeyPress));
+  return std::make_unique<KeyListener>([folder = std::move(folder), probe = std::move(probe)](
+                                           KeySourceContext& context) { EvdevWatcher(folder, probe, context).run(); },
+                                       std::move(emitKeyPress));
 }
 
 }  // namespace growdeck

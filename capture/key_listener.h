@@ -100,7 +100,6 @@ class KeyListener {
 enum class X11KeyRoute { Record, RawEvents };
 
 // Watches through RECORD when asked and offered by the server, otherwise through raw events.
-std::unique_ptr<KeyListener> startX11KeyListener(EmitKeyPress emitKeyPress,
-                                                 X11KeyRoute route = X11KeyRoute::Record);
+std::unique_ptr<KeyListener> startX11KeyListener(EmitKeyPress emitKeyPress, X11KeyRoute route = X11KeyRoute::Record);
 
 }  // namespace growdeck

@@ -9,17 +9,70 @@ namespace {
 // Indexed by virtual key code; an empty entry has no plot. The digit row is not in code order
 // on Apple keyboards, hence the 6/5 and 9/7/-/8/0 runs.
 constexpr std::array<std::string_view, 64> kKeyIds{
-    "KeyA",      "KeyS",      "KeyD",       "KeyF",        "KeyH",      "KeyG",
-    "KeyZ",      "KeyX",      "KeyC",       "KeyV",        "",          "KeyB",
-    "KeyQ",      "KeyW",      "KeyE",       "KeyR",        "KeyY",      "KeyT",
-    "Num1",      "Num2",      "Num3",       "Num4",        "Num6",      "Num5",
-    "Equal",     "Num9",      "Num7",       "Minus",       "Num8",      "Num0",
-    "RightBracket", "KeyO",   "KeyU",       "LeftBracket", "KeyI",      "KeyP",
-    "Return",    "KeyL",      "KeyJ",       "Quote",       "KeyK",      "SemiColon",
-    "BackSlash", "Comma",     "Slash",      "KeyN",        "KeyM",      "Dot",
-    "Tab",       "Space",     "BackQuote",  "Delete",      "",          "Escape",
-    "MetaRight", "MetaLeft",  "ShiftLeft",  "",            "AltLeft",   "ControlLeft",
-    "ShiftRight", "AltRight", "",           "Function",
+    "KeyA",
+    "KeyS",
+    "KeyD",
+    "KeyF",
+    "KeyH",
+    "KeyG",
+    "KeyZ",
+    "KeyX",
+    "KeyC",
+    "KeyV",
+    "",
+    "KeyB",
+    "KeyQ",
+    "KeyW",
+    "KeyE",
+    "KeyR",
+    "KeyY",
+    "KeyT",
+    "Num1",
+    "Num2",
+    "Num3",
+    "Num4",
+    "Num6",
+    "Num5",
+    "Equal",
+    "Num9",
+    "Num7",
+    "Minus",
+    "Num8",
+    "Num0",
+    "RightBracket",
+    "KeyO",
+    "KeyU",
+    "LeftBracket",
+    "KeyI",
+    "KeyP",
+    "Return",
+    "KeyL",
+    "KeyJ",
+    "Quote",
+    "KeyK",
+    "SemiColon",
+    "BackSlash",
+    "Comma",
+    "Slash",
+    "KeyN",
+    "KeyM",
+    "Dot",
+    "Tab",
+    "Space",
+    "BackQuote",
+    "Delete",
+    "",
+    "Escape",
+    "MetaRight",
+    "MetaLeft",
+    "ShiftLeft",
+    "",
+    "AltLeft",
+    "ControlLeft",
+    "ShiftRight",
+    "AltRight",
+    "",
+    "Function",
 };
 
 constexpr std::uint16_t kFirstModifierCode = 54;
@@ -45,10 +98,8 @@ bool is_modifier_press(std::uint16_t code, std::uint64_t flags) {
 TapDecision decide_tap_event(std::uint32_t eventType, std::uint16_t code, std::uint64_t flags) {
   using Action = TapDecision::Action;
   switch (eventType) {
-    case kEventTypeTapDisabledByTimeout:
-      return {Action::ReEnableTap, {}};
-    case kEventTypeKeyDown:
-      break;
+    case kEventTypeTapDisabledByTimeout: return {Action::ReEnableTap, {}};
+    case kEventTypeKeyDown: break;
     case kEventTypeFlagsChanged:
       if (!is_modifier_press(code, flags)) return {};
       break;

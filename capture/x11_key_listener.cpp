@@ -49,8 +49,7 @@ RepeatSettings readRepeatSettings(Display* display) {
   RepeatSettings settings;
   XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
   if (!keyboard) return settings;
-  if (XkbGetControls(display, XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask, keyboard) ==
-          Success &&
+  if (XkbGetControls(display, XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask, keyboard) == Success &&
       keyboard->ctrls) {
     const XkbControlsRec& controls = *keyboard->ctrls;
     settings.enabled = (controls.enabled_ctrls & XkbRepeatKeysMask) != 0;
@@ -150,9 +149,8 @@ std::unique_ptr<KeyListener> startX11KeyListener(EmitKeyPress emitKeyPress, X11K
   // Here, on the thread that starts the listener, rather than on the listener's own thread:
   // the handlers are process-wide, and whoever swaps them for a moment does so on this thread.
   installX11ErrorHandlers();
-  return std::make_unique<KeyListener>(
-      [route](KeySourceContext& context) { watchKeyPresses(route, context); },
-      std::move(emitKeyPress));
+  return std::make_unique<KeyListener>([route](KeySourceContext& context) { watchKeyPresses(route, context); },
+                                       std::move(emitKeyPress));
 }
 
 }  // namespace growdeck

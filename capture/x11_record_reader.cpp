@@ -153,7 +153,8 @@ void takeRawEvents(Display* display, int xiOpcode, Repeats& repeats, KeySourceCo
 enum class Wake { Input, Stop, Hangup, Timeout };
 
 Wake waitForInput(Display* control, xcb_connection_t* data, int stopFd, bool soon) {
-  pollfd fds[3] = {{ConnectionNumber(control), POLLIN, 0}, {xcb_get_file_descriptor(data), POLLIN, 0}, {stopFd, POLLIN, 0}};
+  pollfd fds[3] = {
+      {ConnectionNumber(control), POLLIN, 0}, {xcb_get_file_descriptor(data), POLLIN, 0}, {stopFd, POLLIN, 0}};
   for (;;) {
     const int ready = poll(fds, 3, soon ? static_cast<int>(kRecordedPressWait.count()) : -1);
     if (ready < 0) {

@@ -15,22 +15,16 @@ namespace {
 bool holdsGame(const nlohmann::json& stored) {
   switch (stored.type()) {
     case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded:
-      return false;
-    case nlohmann::json::value_t::boolean:
-      return stored.get<bool>();
-    case nlohmann::json::value_t::number_integer:
-      return stored.get<std::int64_t>() != 0;
-    case nlohmann::json::value_t::number_unsigned:
-      return stored.get<std::uint64_t>() != 0;
+    case nlohmann::json::value_t::discarded: return false;
+    case nlohmann::json::value_t::boolean: return stored.get<bool>();
+    case nlohmann::json::value_t::number_integer: return stored.get<std::int64_t>() != 0;
+    case nlohmann::json::value_t::number_unsigned: return stored.get<std::uint64_t>() != 0;
     case nlohmann::json::value_t::number_float: {
       const double number = stored.get<double>();
       return number != 0 && !std::isnan(number);
     }
-    case nlohmann::json::value_t::string:
-      return !stored.get_ref<const std::string&>().empty();
-    default:
-      return true;
+    case nlohmann::json::value_t::string: return !stored.get_ref<const std::string&>().empty();
+    default: return true;
   }
 }
 

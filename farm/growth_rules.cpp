@@ -53,8 +53,7 @@ GameState applyKeyPress(GameState state, const std::string& keyId, Millis now, c
   // The window fills before the blocking checks, so ripe, infested, locked and resting plots
   // all count towards overwork.
   auto& times = recentPressTimes[keyId];
-  if (recordPress(times, now) >= kOverworkPresses && cell.stage != Stage::Overworked &&
-      cell.stage != Stage::Fallow) {
+  if (recordPress(times, now) >= kOverworkPresses && cell.stage != Stage::Overworked && cell.stage != Stage::Fallow) {
     cell.preOverworkedStage = cell.stage;
     cell.preOverworkedHitCount = cell.hitCount;
     cell.stage = Stage::Overworked;
@@ -81,7 +80,9 @@ GameState applyKeyPress(GameState state, const std::string& keyId, Millis now, c
 }
 
 std::optional<GameState> tickTimers(const GameState& state, Millis now) {
-  const auto due = [now](const auto& entry) { return overworkEnded(entry.second, now) || fallowEnded(entry.second, now); };
+  const auto due = [now](const auto& entry) {
+    return overworkEnded(entry.second, now) || fallowEnded(entry.second, now);
+  };
   const auto first = std::find_if(state.cells.begin(), state.cells.end(), due);
   if (first == state.cells.end()) return std::nullopt;
 

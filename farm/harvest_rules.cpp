@@ -17,8 +17,7 @@ bool canCatchPest(const Cell& cell) {
 
 }  // namespace
 
-std::optional<GameState> harvest(const GameState& state, const std::string& keyId, Millis now,
-                                 Animations& animations) {
+std::optional<GameState> harvest(const GameState& state, const std::string& keyId, Millis now, Animations& animations) {
   const auto found = state.cells.find(keyId);
   if (found != state.cells.end() && found->second.cropId) {
     animations.harvestFruits[keyId] = *found->second.cropId;

@@ -20,8 +20,7 @@ inline constexpr int kMaxPests = 8;
 // Harvests the ripe plot of keyId at `now`. The burst's entries in `animations` are written
 // before any check, so a call on a plot that is not ripe still leaves them. nullopt when the
 // plot is missing, not ripe or has no crop.
-std::optional<GameState> harvest(const GameState& state, const std::string& keyId, Millis now,
-                                 Animations& animations);
+std::optional<GameState> harvest(const GameState& state, const std::string& keyId, Millis now, Animations& animations);
 
 // Squashes the pest on the plot of keyId; the plot keeps its stage and presses. The puff's
 // entry in `animations` is written first in every case. nullopt when there is no pest there.

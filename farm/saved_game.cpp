@@ -15,9 +15,21 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 16> kCellMembers{
-    "keyCode",     "label",           "stage",    "hitCount",          "cropId",
-    "isGolden",    "row",             "col",      "width",             "fallowUntil",
-    "harvestTimestamps", "overworkedUntil", "hasPest", "pestSince", "preOverworkedStage",
+    "keyCode",
+    "label",
+    "stage",
+    "hitCount",
+    "cropId",
+    "isGolden",
+    "row",
+    "col",
+    "width",
+    "fallowUntil",
+    "harvestTimestamps",
+    "overworkedUntil",
+    "hasPest",
+    "pestSince",
+    "preOverworkedStage",
     "preOverworkedHitCount",
 };
 
@@ -238,8 +250,7 @@ json cellJson(const Cell& cell) {
   out["overworkedUntil"] = optionalTime(cell.overworkedUntil);
   out["hasPest"] = cell.hasPest;
   out["pestSince"] = optionalTime(cell.pestSince);
-  out["preOverworkedStage"] =
-      cell.preOverworkedStage ? json(stageName(*cell.preOverworkedStage)) : json(nullptr);
+  out["preOverworkedStage"] = cell.preOverworkedStage ? json(stageName(*cell.preOverworkedStage)) : json(nullptr);
   out["preOverworkedHitCount"] = cell.preOverworkedHitCount;
   return out;
 }

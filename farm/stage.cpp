@@ -17,9 +17,7 @@ constexpr std::array<std::pair<Stage, std::string_view>, 7> kStageNames{{
 }};
 }  // namespace
 
-std::string_view stageName(Stage stage) {
-  return kStageNames[static_cast<std::size_t>(stage)].second;
-}
+std::string_view stageName(Stage stage) { return kStageNames[static_cast<std::size_t>(stage)].second; }
 
 std::optional<Stage> parseStage(std::string_view name) {
   for (const auto& [stage, text] : kStageNames) {

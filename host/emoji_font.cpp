@@ -5,8 +5,6 @@
 
 namespace growdeck {
 
-bool emoji_font_installed() {
-  return QFontDatabase::families().contains(kEmojiFontFamily);
-}
+bool emoji_font_installed() { return QFontDatabase::families().contains(kEmojiFontFamily); }
 
 }  // namespace growdeck

@@ -116,16 +116,15 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
     // Without a name the desktop cannot tell the user whose shortcut it is, nor remember the
     // choice. Only newer portals know the registry, and it must come before any other call;
     // its answer does not matter, so nobody waits for it.
-    QDBusMessage registration =
-        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRegistryInterface, QStringLiteral("Register"));
+    QDBusMessage registration = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRegistryInterface,
+                                                               QStringLiteral("Register"));
     registration << qstr(kPortalAppId) << QVariantMap{};
     bus_.send(registration);
 
     const QString token = nextToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
                                                        QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), nextToken()}};
+    call << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), nextToken()}};
     sendRequest(call, Stage::CreatingSession, token);
   }
 
@@ -227,10 +226,9 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
   void bind() {
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
-    const QList<PortalShortcutEntry> shortcuts{
-        {qstr(kPortalShortcutId),
-         {{QStringLiteral("description"), qstr(kPortalShortcutDescription)},
-          {QStringLiteral("preferred_trigger"), qstr(kPortalShortcutTrigger)}}}};
+    const QList<PortalShortcutEntry> shortcuts{{qstr(kPortalShortcutId),
+                                                {{QStringLiteral("description"), qstr(kPortalShortcutDescription)},
+                                                 {QStringLiteral("preferred_trigger"), qstr(kPortalShortcutTrigger)}}}};
     const QString token = nextToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
                                                        QStringLiteral("BindShortcuts"));

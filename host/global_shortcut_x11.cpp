@@ -81,9 +81,9 @@ class X11GlobalShortcut final : public GlobalShortcut {
     if (code != 0) {
       for (unsigned extra : variants) XUngrabKey(display_, keycode_, modifiers_ | extra, root);
       XSync(display_, False);
-      error = code == BadAccess ? "the shortcut " + name_ + " is already taken by another program"
-                                : "the shortcut " + name_ + " could not be registered (X error " +
-                                      std::to_string(code) + ")";
+      error = code == BadAccess
+                  ? "the shortcut " + name_ + " is already taken by another program"
+                  : "the shortcut " + name_ + " could not be registered (X error " + std::to_string(code) + ")";
       return false;
     }
     // Holding the combination makes the server repeat presses; with detectable repeat they

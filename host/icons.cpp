@@ -7,9 +7,7 @@
 namespace growdeck {
 namespace {
 
-QImage compiledIn(const char* path) {
-  return QImage(path).convertToFormat(QImage::Format_ARGB32);
-}
+QImage compiledIn(const char* path) { return QImage(path).convertToFormat(QImage::Format_ARGB32); }
 
 }  // namespace
 

@@ -93,14 +93,15 @@ int run(const UiFactory& createUi) {
 
   HostApp app(bridge);
   app.exitApp = [](int status) { QApplication::exit(status); };
-  register_commands(
-      bridge, app.state.listenerStarted,
-      CommandBackends{[] { return check_accessibility(); }, [] { request_accessibility(); },
-                      [](std::function<void(std::string_view)> emitKeyPress) { start_key_listener(std::move(emitKeyPress)); }},
-      [gate, paused = app.countingPaused](std::string_view keyId) {
-        // Paused counting drops presses here, before the game sees them.
-        if (!paused->load(std::memory_order_relaxed)) gate->emitKeyPress(keyId);
-      });
+  register_commands(bridge, app.state.listenerStarted,
+                    CommandBackends{[] { return check_accessibility(); }, [] { request_accessibility(); },
+                                    [](std::function<void(std::string_view)> emitKeyPress) {
+                                      start_key_listener(std::move(emitKeyPress));
+                                    }},
+                    [gate, paused = app.countingPaused](std::string_view keyId) {
+                      // Paused counting drops presses here, before the game sees them.
+                      if (!paused->load(std::memory_order_relaxed)) gate->emitKeyPress(keyId);
+                    });
 
   MainWindow window;
   window.setWindowIcon(windowIcon());

@@ -5,7 +5,8 @@
 namespace growdeck {
 
 std::unique_ptr<QSettings> open_settings() {
-  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "com.quillmoss.growdeck", "growdeck");
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "com.quillmoss.growdeck",
+                                     "growdeck");
 }
 
 }  // namespace growdeck

@@ -32,7 +32,8 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app
   startAtLogin_ = new QCheckBox("Start Growdeck when I log in", this);
   connect(startAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
     if (on == starts_at_login()) return;
-    if (!set_start_at_login(on)) status_->setText("The autostart entry could not be written: " + autostart_entry_path());
+    if (!set_start_at_login(on))
+      status_->setText("The autostart entry could not be written: " + autostart_entry_path());
     refresh();
   });
   layout->addWidget(startAtLogin_);

@@ -54,16 +54,16 @@ std::string shortcut_unavailable_note(const std::string& reason) {
 }
 
 void request_portal_shortcut(HostApp& app, std::ostream& notes) {
-  app.portalShortcut = GlobalShortcut::requestFromPortal(
-      [&app](ShortcutState state) { handle_shortcut(app, state); },
-      [&app, &notes](bool bound) {
-        // One route at a time, so that one press never toggles the window twice.
-        if (bound) {
-          app.shortcut.reset();
-        } else {
-          notes << kShortcutFocusOnlyNote << std::endl;
-        }
-      });
+  app.portalShortcut = GlobalShortcut::requestFromPortal([&app](ShortcutState state) { handle_shortcut(app, state); },
+                                                         [&app, &notes](bool bound) {
+                                                           // One route at a time, so that one press never toggles the
+                                                           // window twice.
+                                                           if (bound) {
+                                                             app.shortcut.reset();
+                                                           } else {
+                                                             notes << kShortcutFocusOnlyNote << std::endl;
+                                                           }
+                                                         });
 }
 
 void handle_shortcut(HostApp& app, ShortcutState state) {

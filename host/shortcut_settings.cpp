@@ -27,8 +27,8 @@ std::optional<std::string> change_shortcut(HostApp& app, const ShortcutCombinati
   // Held by this very program already, the old grab would refuse the new one.
   if (same) app.shortcut.reset();
   std::string error;
-  auto shortcut =
-      GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error, combination);
+  auto shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error,
+                                                 combination);
   if (!shortcut) return error;
   app.shortcut = std::move(shortcut);
   app.shortcutCombination = combination;

@@ -33,8 +33,7 @@ void askToShow(const std::filesystem::path& socket) {
 }  // namespace
 
 SingleInstance::Paths SingleInstance::defaultPaths() {
-  const std::filesystem::path runtime =
-      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
+  const std::filesystem::path runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
   return {defaultStorePath().parent_path() / "instance.lock", runtime / "com.quillmoss.growdeck.socket"};
 }
 

@@ -32,7 +32,8 @@ QAction* addItem(QMenu& menu, HostApp& app, const char* id, const QString& text)
   QAction* action = menu.addAction(text);
   action->setObjectName(id);
   action->setEnabled(true);
-  QObject::connect(action, &QAction::triggered, &menu, [&app, id = std::string(id)] { handle_tray_menu_event(app, id); });
+  QObject::connect(action, &QAction::triggered, &menu,
+                   [&app, id = std::string(id)] { handle_tray_menu_event(app, id); });
   return action;
 }
 
@@ -155,8 +156,7 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     remember_window_place(app);
   } else if (id == "perspective") {
     const bool now = !flip(app.state.perspectiveState);
-    if (app.trayItems.perspective)
-      app.trayItems.perspective->setText(now ? "Perspective: Right" : "Perspective: Left");
+    if (app.trayItems.perspective) app.trayItems.perspective->setText(now ? "Perspective: Right" : "Perspective: Left");
     app.bridge.emit(messages::kTogglePerspective, nullptr);
     remember_window_place(app);
   } else if (id == "stats") {

@@ -18,9 +18,9 @@ void chooseQtPlatform();
 
 // What start-up does with the toggle shortcut's registration.
 struct ShortcutOutcome {
-  bool focusOnly = false;    // the grab alone works only while the window has focus: ask the
-                             // desktop's portal, and say so once if it cannot help
-  bool runWithout = false;   // another program holds it: run on with the menus and say so once
+  bool focusOnly = false;   // the grab alone works only while the window has focus: ask the
+                            // desktop's portal, and say so once if it cannot help
+  bool runWithout = false;  // another program holds it: run on with the menus and say so once
 };
 
 // Through XWayland a grabbed key fires only while an X window has focus, so on a Wayland

@@ -116,8 +116,7 @@ void KeyValueStore::open() {
   removeStaleTemporaryFiles(file_);
   std::string text;
   switch (readFile(file_, text)) {
-    case ReadResult::Missing:
-      return;
+    case ReadResult::Missing: return;
     case ReadResult::Read:
       if (auto parsed = parseJsonText(text); parsed && parsed->is_object()) {
         values_ = std::move(*parsed);
@@ -125,15 +124,9 @@ void KeyValueStore::open() {
       }
       setAside("could not be read");
       return;
-    case ReadResult::Unreadable:
-      setAside("could not be read");
-      return;
-    case ReadResult::NotRegular:
-      setAside("is not a regular file");
-      return;
-    case ReadResult::TooLarge:
-      setAside("is larger than a saved game can be");
-      return;
+    case ReadResult::Unreadable: setAside("could not be read"); return;
+    case ReadResult::NotRegular: setAside("is not a regular file"); return;
+    case ReadResult::TooLarge: setAside("is larger than a saved game can be"); return;
     case ReadResult::NotPermitted:
       // The file may well be a good game that only needs its permissions put right.
       readOnly_ = true;
@@ -159,8 +152,8 @@ void KeyValueStore::setAside(std::string_view what) {
   // Only names go to standard error, never what the file holds.
   const std::string whatText(what);
   if (::rename(file_.c_str(), aside.c_str()) == 0) {
-    std::fprintf(stderr, "growdeck: %s %s; moved it to %s and started a new game\n", file_.c_str(),
-                 whatText.c_str(), aside.c_str());
+    std::fprintf(stderr, "growdeck: %s %s; moved it to %s and started a new game\n", file_.c_str(), whatText.c_str(),
+                 aside.c_str());
   } else {
     readOnly_ = true;
     noteSavingRefused();

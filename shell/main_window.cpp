@@ -86,7 +86,8 @@ bool MainWindow::alwaysOnTop() const { return windowFlags().testFlag(Qt::WindowS
 QSize MainWindow::outerSizePhysical() const {
   const qreal ratio = devicePixelRatioF();
   const QSize logical = frameGeometry().size();
-  return {static_cast<int>(std::lround(logical.width() * ratio)), static_cast<int>(std::lround(logical.height() * ratio))};
+  return {static_cast<int>(std::lround(logical.width() * ratio)),
+          static_cast<int>(std::lround(logical.height() * ratio))};
 }
 
 void MainWindow::setInnerSizePhysical(QSize size) {
@@ -166,8 +167,8 @@ void MainWindow::hideEvent(QHideEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-      type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu)
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease &&
+      type != QEvent::ContextMenu)
     return QWidget::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return QWidget::eventFilter(watched, event);

@@ -1,7 +1,7 @@
 #include "shell/message_bridge.h"
 
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -34,8 +34,7 @@ struct MessageBridge::Subscriptions {
   }
 };
 
-MessageBridge::MessageBridge(QObject* parent)
-    : QObject(parent), subscriptions_(std::make_shared<Subscriptions>()) {}
+MessageBridge::MessageBridge(QObject* parent) : QObject(parent), subscriptions_(std::make_shared<Subscriptions>()) {}
 
 MessageBridge::~MessageBridge() = default;
 

@@ -13,14 +13,14 @@
 namespace growdeck::messages {
 
 // Commands, sent by the UI and answered later by the host.
-inline constexpr CommandName kCheckAccessibility{"check_accessibility"};  // answer: bool
+inline constexpr CommandName kCheckAccessibility{"check_accessibility"};      // answer: bool
 inline constexpr CommandName kRequestAccessibility{"request_accessibility"};  // answer: null
-inline constexpr CommandName kStartListener{"start_listener"};  // answer: null; only the first starts
+inline constexpr CommandName kStartListener{"start_listener"};                // answer: null; only the first starts
 
 // Events, sent by the host to the UI.
-inline constexpr EventName kKeyPress{"key-press"};  // payload: keyPressPayload
-inline constexpr EventName kToggleStats{"toggle-stats"};  // payload: null
-inline constexpr EventName kToggleHeatmap{"toggle-heatmap"};  // payload: null
+inline constexpr EventName kKeyPress{"key-press"};                    // payload: keyPressPayload
+inline constexpr EventName kToggleStats{"toggle-stats"};              // payload: null
+inline constexpr EventName kToggleHeatmap{"toggle-heatmap"};          // payload: null
 inline constexpr EventName kTogglePerspective{"toggle-perspective"};  // payload: null
 // What each key reads in the user's layout: {"labels": {"KeyA": "Q", ...}}, at start and on
 // every layout change.

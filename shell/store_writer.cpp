@@ -128,8 +128,7 @@ void removeStaleTemporaryFiles(const std::filesystem::path& file) {
   }
 }
 
-StoreWriter::StoreWriter(std::filesystem::path file)
-    : file_(std::move(file)), thread_([this] { run(); }) {}
+StoreWriter::StoreWriter(std::filesystem::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
 
 StoreWriter::~StoreWriter() {
   {

@@ -32,8 +32,9 @@ void WindowNotes::show(const QString& id, const QString& text, int timeoutMs) {
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     // Dark and opaque enough to read over the desktop, whatever lies behind the window.
-    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(12, 18, 12, 225); color: #f0f0f0;"
-                                        " border-radius: 8px; padding: 6px 12px; font-size: 13px; }"));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(12, 18, 12, 225); color: #f0f0f0;"
+                       " border-radius: 8px; padding: 6px 12px; font-size: 13px; }"));
     layout_->addWidget(label, 0, Qt::AlignHCenter);
   }
   label->setText(text);

@@ -239,9 +239,12 @@ void paintCold(QPainter& p, int frame, int count) {
   // Shiver facing us, turn round, shiver showing the back, turn on round to face us.
   const int part = count / 5;
   double turn = 0;
-  if (frame >= part && frame < 2 * part) turn = static_cast<double>(frame - part) / part;
-  else if (frame >= 2 * part && frame < 3 * part) turn = 1;
-  else if (frame >= 3 * part && frame < 4 * part) turn = 1 + static_cast<double>(frame - 3 * part) / part;
+  if (frame >= part && frame < 2 * part)
+    turn = static_cast<double>(frame - part) / part;
+  else if (frame >= 2 * part && frame < 3 * part)
+    turn = 1;
+  else if (frame >= 3 * part && frame < 4 * part)
+    turn = 1 + static_cast<double>(frame - 3 * part) / part;
   FrogPose frog;
   frog.suit = true;
   frog.turn = turn;
@@ -301,7 +304,8 @@ std::vector<GifFrame> renderAnimation(const AnimationSpec& spec) {
       painter.setRenderHint(QPainter::Antialiasing, false);
       spec.paint(painter, i, count);
     }
-    frames.push_back(GifFrame{image.convertToFormat(QImage::Format_ARGB32), spec.delaysMs[static_cast<std::size_t>(i)]});
+    frames.push_back(
+        GifFrame{image.convertToFormat(QImage::Format_ARGB32), spec.delaysMs[static_cast<std::size_t>(i)]});
   }
   return frames;
 }

@@ -15,10 +15,10 @@ struct CatPose {
   double squash = 1.0;
   double rotation = 0;  // degrees about the body's middle
   QColor fur;
-  QColor furDark;       // patch or stripes
+  QColor furDark;  // patch or stripes
   bool headPatch = false;
   bool stripes = false;
-  std::optional<QPointF> leftPaw;   // raised front paws, in the cat's space
+  std::optional<QPointF> leftPaw;  // raised front paws, in the cat's space
   std::optional<QPointF> rightPaw;
   bool happyEyes = false;
   double tailSwing = 0;  // degrees
@@ -30,8 +30,8 @@ void drawCat(QPainter& p, const CatPose& pose);
 struct ChickPose {
   QPointF at{240, 280};
   double scale = 1.0;
-  double sway = 0;       // degrees about its feet
-  double wingLift = 0;   // degrees
+  double sway = 0;      // degrees about its feet
+  double wingLift = 0;  // degrees
   bool happyEyes = false;
 };
 

@@ -12,8 +12,8 @@ namespace growdeck::art {
 struct FrogPose {
   QPointF at{240, 292};  // body centre on the canvas
   double scale = 1.1;
-  double squash = 1.0;   // vertical stretch; the width follows inversely to keep the volume
-  double lean = 0;       // degrees, about the feet
+  double squash = 1.0;  // vertical stretch; the width follows inversely to keep the volume
+  double lean = 0;      // degrees, about the feet
   QPointF leftHand{-124, 40};
   QPointF rightHand{124, 40};
   double leftFootLift = 0;

@@ -11,7 +11,10 @@ QPainterPath starPath(QPointF centre, double outer, double inner, double turnDeg
     const double radius = i % 2 == 0 ? outer : inner;
     const double angle = (turnDegrees - 90 + 36.0 * i) * std::numbers::pi / 180;
     const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
-    if (i == 0) path.moveTo(point); else path.lineTo(point);
+    if (i == 0)
+      path.moveTo(point);
+    else
+      path.lineTo(point);
   }
   path.closeSubpath();
   return path;

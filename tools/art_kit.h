@@ -48,7 +48,10 @@ inline void flat(QPainter& p, const QColor& fill) {
 }
 
 inline void ellipse(QPainter& p, QPointF centre, double rx, double ry, const QColor& fill, bool outline = true) {
-  if (outline) outlined(p, fill); else flat(p, fill);
+  if (outline)
+    outlined(p, fill);
+  else
+    flat(p, fill);
   p.drawEllipse(centre, rx, ry);
 }
 

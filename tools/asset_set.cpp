@@ -17,8 +17,8 @@ std::vector<AssetFile> buildAssets() {
   files.push_back({"icons/32x32.png", encodePng(applicationIcon(32))});
   files.push_back({"icons/128x128.png", encodePng(applicationIcon(128))});
   files.push_back({"icons/128x128@2x.png", encodePng(applicationIcon(256))});
-  files.push_back({"icons/icon.ico", encodeIco({applicationIcon(16), applicationIcon(32), applicationIcon(48),
-                                                applicationIcon(256)})});
+  files.push_back({"icons/icon.ico",
+                   encodeIco({applicationIcon(16), applicationIcon(32), applicationIcon(48), applicationIcon(256)})});
   files.push_back({"icons/icon.icns", encodeIcns({applicationIcon(16), applicationIcon(32), applicationIcon(64),
                                                   applicationIcon(128), applicationIcon(256), applicationIcon(512)})});
   return files;

@@ -69,8 +69,7 @@ int writeToVector(GifFileType* gif, const GifByteType* data, int length) {
 
 void check(int result, GifFileType* gif, const char* what) {
   if (result == GIF_ERROR) {
-    throw std::runtime_error(std::string("GIF encoding failed at ") + what + ": " +
-                             GifErrorString(gif->Error));
+    throw std::runtime_error(std::string("GIF encoding failed at ") + what + ": " + GifErrorString(gif->Error));
   }
 }
 
@@ -185,8 +184,8 @@ std::vector<std::uint8_t> encodeGif(const std::vector<GifFrame>& frames) {
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(table.size()), table.data());
   try {
     EGifSetGifVersion(gif, true);
-    check(EGifPutScreenDesc(gif, images.front().width(), images.front().height(), map->BitsPerPixel,
-                            kTransparentIndex, map),
+    check(EGifPutScreenDesc(gif, images.front().width(), images.front().height(), map->BitsPerPixel, kTransparentIndex,
+                            map),
           gif, "screen");
     const GifByteType loop[3] = {1, 0, 0};  // sub-block 1: loop count 0, forever
     check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "loop");

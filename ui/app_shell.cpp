@@ -117,10 +117,11 @@ void AppShell::createBorder() {
 
 void AppShell::checkPermission() {
   std::weak_ptr<AppShell*> weak = self_;
-  ports_.bridge.invoke(messages::kCheckAccessibility, nlohmann::json::object(), [weak](const MessageBridge::Answer& answer) {
-    const auto self = weak.lock();
-    if (self && *self) (*self)->onPermissionAnswer(answer);
-  });
+  ports_.bridge.invoke(messages::kCheckAccessibility, nlohmann::json::object(),
+                       [weak](const MessageBridge::Answer& answer) {
+                         const auto self = weak.lock();
+                         if (self && *self) (*self)->onPermissionAnswer(answer);
+                       });
 }
 
 void AppShell::onPermissionAnswer(const MessageBridge::Answer& answer) {
@@ -196,7 +197,8 @@ void AppShell::toggleStats() {
 void AppShell::openStats() {
   statsOpen_ = true;
   // The panel calls onClose from its own event handling: it is hidden there and deleted later.
-  statsPanel_ = new StatsPanel(ports_.window, [this] { closeStats(); }, this);
+  statsPanel_ = new StatsPanel(
+      ports_.window, [this] { closeStats(); }, this);
   statsPanel_->setKeyLabels(keyLabels_);
   statsPanel_->setGameState(model_->gameState());
   statsPanel_->setGeometry(rect());
@@ -268,8 +270,7 @@ bool AppShell::eventFilter(QObject* watched, QEvent* event) {
         hideDragBorder();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -40,8 +40,7 @@ void DragBorder::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 }
 
-ResizeGrip::ResizeGrip(std::function<void()> onPress, QWidget* parent)
-    : QWidget(parent), onPress_(std::move(onPress)) {
+ResizeGrip::ResizeGrip(std::function<void()> onPress, QWidget* parent) : QWidget(parent), onPress_(std::move(onPress)) {
   setObjectName(QStringLiteral("resize-grip"));
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(kSize, kSize);

@@ -170,8 +170,7 @@ void PermissionButton::mouseReleaseEvent(QMouseEvent* event) {
 PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& window, QWidget* parent)
     : PermissionScreen(bridge, window, currentKeyBackend(), parent) {}
 
-PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& window, KeyBackend backend,
-                                   QWidget* parent)
+PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& window, KeyBackend backend, QWidget* parent)
     : QWidget(parent), bridge_(bridge), window_(window) {
   setObjectName(QStringLiteral("permission-screen"));
   auto* layout = new QVBoxLayout(this);
@@ -209,8 +208,8 @@ QWidget* PermissionScreen::createCard(KeyBackend backend) {
   stack->addWidget(icon, 0, Qt::AlignHCenter);
   stack->addSpacing(16);
 
-  stack->addWidget(makeLabel(QStringLiteral("Keyboard Access"), pixelFont(20, QFont::DemiBold, -0.01),
-                             QStringLiteral("#fff")));
+  stack->addWidget(
+      makeLabel(QStringLiteral("Keyboard Access"), pixelFont(20, QFont::DemiBold, -0.01), QStringLiteral("#fff")));
   stack->addSpacing(12);
 
   auto* text = makeLabel(texts.explanation, pixelFont(13), QStringLiteral("#999"));

@@ -13,8 +13,8 @@ namespace {
 using std::chrono::days;
 using std::chrono::sys_days;
 
-constexpr std::array<std::string_view, 12> kMonthAbbreviations{
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 12> kMonthAbbreviations{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::int64_t sumOf(const OrderedMap<std::int64_t>& counts) {
   std::int64_t sum = 0;
@@ -118,9 +118,7 @@ std::vector<KeyListEntry> keyList(const GameState& state, const KeyLabelTexts* l
   return list;
 }
 
-std::int64_t topCount(const std::vector<KeyListEntry>& list) {
-  return list.empty() ? 1 : list.front().count;
-}
+std::int64_t topCount(const std::vector<KeyListEntry>& list) { return list.empty() ? 1 : list.front().count; }
 
 int filledBlocks(std::int64_t count, std::int64_t top) {
   if (top <= 0 || count <= 0) return 0;
@@ -138,8 +136,8 @@ QColor keyBarColor(std::int64_t count, std::int64_t top) {
 
 std::string dateKey(std::chrono::year_month_day date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   return text;
 }
 
@@ -160,8 +158,7 @@ std::optional<std::chrono::year_month_day> parseDateKey(std::string_view text) {
   return date;
 }
 
-ActivityCalendar activityCalendar(const std::vector<DailyStat>& dailyStats,
-                                  std::chrono::year_month_day today) {
+ActivityCalendar activityCalendar(const std::vector<DailyStat>& dailyStats, std::chrono::year_month_day today) {
   const sys_days lastDay{today};
   sys_days firstDay = lastDay - days{kEmptyCalendarDays};
   // A stored date that cannot be read is treated like no stored days rather than guessed at.
@@ -229,8 +226,7 @@ std::vector<MonthLabel> spreadMonthLabels(const std::vector<MonthLabel>& labels,
 
 std::string dayTooltip(const CalendarDay& day) {
   if (day.isFuture) return {};
-  return day.date + ": " + std::to_string(day.keyPresses) + " keys, " + std::to_string(day.harvests) +
-         " harvests";
+  return day.date + ": " + std::to_string(day.keyPresses) + " keys, " + std::to_string(day.harvests) + " harvests";
 }
 
 std::string capitaliseWords(std::string_view text) {

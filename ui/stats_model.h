@@ -60,7 +60,6 @@ std::string rarestFindName(const CropHighlight& find);
 // "Apple X12" for apple harvested 12 times.
 std::string mostHarvestedName(const CropHighlight& most);
 
-
 struct KeyListEntry {
   std::string keyId;
   std::string name;  // the plot's label, or the id itself for a key without a plot
@@ -84,7 +83,6 @@ int filledBlocks(std::int64_t count, std::int64_t top);
 
 // The colour of a bar's lit blocks: green for rarely used keys, amber for the top key.
 QColor keyBarColor(std::int64_t count, std::int64_t top);
-
 
 struct CalendarDay {
   std::string date;  // YYYY-MM-DD
@@ -113,8 +111,7 @@ struct ActivityCalendar {
 // Days a calendar without stored days reaches back from today.
 inline constexpr int kEmptyCalendarDays = 91;
 
-ActivityCalendar activityCalendar(const std::vector<DailyStat>& dailyStats,
-                                  std::chrono::year_month_day today);
+ActivityCalendar activityCalendar(const std::vector<DailyStat>& dailyStats, std::chrono::year_month_day today);
 
 // The month labels as they can be drawn: a label that would start closer than
 // `minWeeksApart` weeks to the one before moves right until it clears it (the week it lands
@@ -127,7 +124,6 @@ std::string dayTooltip(const CalendarDay& day);
 
 std::string dateKey(std::chrono::year_month_day date);
 std::optional<std::chrono::year_month_day> parseDateKey(std::string_view text);
-
 
 // Upper-cases the first letter of each space-separated word: "green_apple" reads "Green_apple".
 std::string capitaliseWords(std::string_view text);

@@ -37,7 +37,8 @@ QString css(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 std::chrono::year_month_day currentLocalDate() {
   const QDate date = QDate::currentDate();
-  return std::chrono::year_month_day{std::chrono::year(date.year()), std::chrono::month(static_cast<unsigned>(date.month())),
+  return std::chrono::year_month_day{std::chrono::year(date.year()),
+                                     std::chrono::month(static_cast<unsigned>(date.month())),
                                      std::chrono::day(static_cast<unsigned>(date.day()))};
 }
 
@@ -89,29 +90,32 @@ class PanelFrame : public QFrame {
 }  // namespace
 
 StatsPanel::StatsPanel(WindowOperations& window, std::function<void()> onClose, QWidget* parent, Today today)
-    : QWidget(parent), window_(window), onClose_(std::move(onClose)), today_(today ? std::move(today) : currentLocalDate) {
+    : QWidget(parent),
+      window_(window),
+      onClose_(std::move(onClose)),
+      today_(today ? std::move(today) : currentLocalDate) {
   setAttribute(Qt::WA_NoSystemBackground);
 
   auto* frame = new PanelFrame(this);
   panel_ = frame;
   frame->setObjectName(QStringLiteral("statsPanel"));
   frame->setAttribute(Qt::WA_StyledBackground);
-  frame->setStyleSheet(QStringLiteral(
-                           "#statsPanel { background: %1; border: %2px solid %3; border-radius: 4px; }"
-                           "#statsTile { background: %4; border: 1px solid %5; border-radius: 3px; }"
-                           "#statsHeader { background: %4; border: none; border-bottom: 2px solid %3; }"
-                           "#statsClose { background: transparent; border: 1px solid %5; color: %6; font-size: 16px;"
-                           " padding: 2px 8px; border-radius: 2px; }"
-                           "#calendarBox { background: %4; border: 1px solid %5; border-radius: 3px; }"
-                           "QScrollArea, #statsBodyContent, #calendarViewport { background: transparent; border: none; }"
-                           "QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
-                           "QScrollBar:horizontal { background: %4; height: 8px; margin: 0; }"
-                           "QScrollBar::handle { background: %5; border-radius: 3px; min-height: 20px; min-width: 20px; }"
-                           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-                           "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                           .arg(css(palette::bg))
-                           .arg(kBorder)
-                           .arg(css(palette::border), css(palette::tile), css(palette::tileBorder), css(palette::textDim)));
+  frame->setStyleSheet(
+      QStringLiteral("#statsPanel { background: %1; border: %2px solid %3; border-radius: 4px; }"
+                     "#statsTile { background: %4; border: 1px solid %5; border-radius: 3px; }"
+                     "#statsHeader { background: %4; border: none; border-bottom: 2px solid %3; }"
+                     "#statsClose { background: transparent; border: 1px solid %5; color: %6; font-size: 16px;"
+                     " padding: 2px 8px; border-radius: 2px; }"
+                     "#calendarBox { background: %4; border: 1px solid %5; border-radius: 3px; }"
+                     "QScrollArea, #statsBodyContent, #calendarViewport { background: transparent; border: none; }"
+                     "QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
+                     "QScrollBar:horizontal { background: %4; height: 8px; margin: 0; }"
+                     "QScrollBar::handle { background: %5; border-radius: 3px; min-height: 20px; min-width: 20px; }"
+                     "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                     "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+          .arg(css(palette::bg))
+          .arg(kBorder)
+          .arg(css(palette::border), css(palette::tile), css(palette::tileBorder), css(palette::textDim)));
 
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
@@ -231,7 +235,8 @@ QWidget* StatsPanel::createCollection() {
   for (const Rarity& rarity : rarities()) {
     if (!first) row->addSpacing(12);
     first = false;
-    row->addWidget(makeLabel(toQString(rarity.displayName), uiFont(10, QFont::Bold), QColor(toQString(rarity.panelColor))));
+    row->addWidget(
+        makeLabel(toQString(rarity.displayName), uiFont(10, QFont::Bold), QColor(toQString(rarity.panelColor))));
     row->addSpacing(4);
     auto* found = makeLabel(QString(), monoFont(10), palette::textDim);
     rarityFound_.push_back(found);

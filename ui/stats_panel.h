@@ -38,8 +38,7 @@ class StatsPanel : public QWidget {
  public:
   using Today = std::function<std::chrono::year_month_day()>;
 
-  StatsPanel(WindowOperations& window, std::function<void()> onClose, QWidget* parent = nullptr,
-             Today today = {});
+  StatsPanel(WindowOperations& window, std::function<void()> onClose, QWidget* parent = nullptr, Today today = {});
   ~StatsPanel() override;
 
   // Rebuilds every figure from `state`, with today's date taken afresh.

@@ -25,13 +25,11 @@ double monotonicMs() {
 // save is handed to the store, whose destruction then waits for the save to reach the disk.
 class UiContent final : public QWidget {
  public:
-  UiContent(MessageBridge& bridge, WindowOperations& window)
-      : wiring_(bridge, makeGameStore()) {
+  UiContent(MessageBridge& bridge, WindowOperations& window) : wiring_(bridge, makeGameStore()) {
     setAttribute(Qt::WA_TranslucentBackground);
-    shell_ = std::make_unique<AppShell>(
-        AppShell::Ports{bridge, window, wiring_.timers(), wiring_.modelPorts(),
-                        FarmFrame::Clocks{GameWiring::wallClock, monotonicMs}},
-        this);
+    shell_ = std::make_unique<AppShell>(AppShell::Ports{bridge, window, wiring_.timers(), wiring_.modelPorts(),
+                                                        FarmFrame::Clocks{GameWiring::wallClock, monotonicMs}},
+                                        this);
     shell_->show();
     saveWarning_ = new SaveWarning(this);
     // The session manager asks before logging out; the session may end the program without

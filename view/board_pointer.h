@@ -31,8 +31,7 @@ class BoardPointer {
 
   // Handles one movement at a board point; returns whether the cursor should be the open hand.
   // Every prism that contains the point is handled, in the order the frame drew them.
-  bool handleBoardHover(QPointF boardPoint, ViewMode mode, const FramePrisms& prisms,
-                        const GameState* state);
+  bool handleBoardHover(QPointF boardPoint, ViewMode mode, const FramePrisms& prisms, const GameState* state);
 
   const std::unordered_set<std::string>& hoverTriggered() const { return hoverTriggered_; }
 

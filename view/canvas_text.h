@@ -18,8 +18,7 @@ enum class TextBaseline { Middle, Alphabetic };
 
 // Draws text centred horizontally on `at`; Middle puts the middle of the em box on at.y(),
 // Alphabetic puts the baseline there. Uses the painter's current font and pen.
-void drawCentredText(QPainter& painter, QPointF at, const QString& text,
-                     TextBaseline baseline = TextBaseline::Middle);
+void drawCentredText(QPainter& painter, QPointF at, const QString& text, TextBaseline baseline = TextBaseline::Middle);
 
 inline QString toQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -116,8 +116,7 @@ void Characters::updateCharacters(Millis now) {
   std::erase_if(characters_, [&](const Character& c) { return at >= c.despawnTime + kFadeOutMs; });
 }
 
-void Characters::placeCharacters(double originX, double originY, double flip, double tileW, double tileH,
-                                 Millis now) {
+void Characters::placeCharacters(double originX, double originY, double flip, double tileW, double tileH, Millis now) {
   if (layer_ == nullptr) return;
   for (Character& c : characters_) {
     if (!c.el) c.el = layer_->create(c.gifSrc, now);

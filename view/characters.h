@@ -16,8 +16,8 @@
 namespace growdeck {
 
 // The nine animations, in the order a new character draws from.
-inline constexpr std::array<std::string_view, 9> kCharacterImages{
-    "catt", "dance", "dancefrog", "no", "runfrong", "running", "camera", "gogo", "cold"};
+inline constexpr std::array<std::string_view, 9> kCharacterImages{"catt",    "dance",  "dancefrog", "no",  "runfrong",
+                                                                  "running", "camera", "gogo",      "cold"};
 
 inline constexpr int kMaxCharacters = 3;
 inline constexpr Millis kFirstSpawnWaitMs = 1000;
@@ -47,8 +47,8 @@ enum class CharacterState { Idle, Moving };
 // numbers, as drawn.
 struct Character {
   int id = 0;
-  int gifSrc = 0;                 // index into kCharacterImages
-  std::optional<SpriteId> el;     // none until the first placement
+  int gifSrc = 0;              // index into kCharacterImages
+  std::optional<SpriteId> el;  // none until the first placement
   double col = 0, row = 0;
   double startCol = 0, startRow = 0;
   double targetCol = 0, targetRow = 0;
@@ -82,8 +82,8 @@ CharacterCell pickMoveTarget(double col, double row, const UniformRandom& random
 
 // Placement of one character at `now`: how opaque, where its centre is, how it stacks.
 double characterOpacity(const Character& character, Millis now);
-QPointF characterCentre(const Character& character, double originX, double originY, double flip,
-                        double tileW = 64, double tileH = 32);
+QPointF characterCentre(const Character& character, double originX, double originY, double flip, double tileW = 64,
+                        double tileH = 32);
 int stackingKey(const Character& character);
 
 // Up to three characters strolling over the board. The frame calls spawnCheck,

@@ -9,11 +9,11 @@
 
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
-#include "view/render_cache/device_blit.h"
 #include "view/frame_damage.h"
 #include "view/heatmap.h"
 #include "view/plot_effects.h"
 #include "view/plot_parts.h"
+#include "view/render_cache/device_blit.h"
 
 namespace growdeck {
 
@@ -89,7 +89,8 @@ PlotRestCache::Look labelLook(const PlotFrame& plot, double flip) {
 void drawOverlays(const FrameContext& context, const PlotFrame& plot) {
   QPainter& painter = *context.painter;
   if (plot.stage == Stage::Fruit) drawRipeGlow(context, plot.prism);
-  if (plot.stage == Stage::Fruit && plot.cell && plot.cell->isGolden) drawGoldenFruit(context, plot.prism, *plot.cell, plot.c);
+  if (plot.stage == Stage::Fruit && plot.cell && plot.cell->isGolden)
+    drawGoldenFruit(context, plot.prism, *plot.cell, plot.c);
   if (plot.look.pest) drawPest(painter, plot.c, context.now);
 }
 
@@ -115,7 +116,8 @@ void drawPlotPlain(const FrameContext& context, const PlotFrame& plot) {
   }
   drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.now);
   drawOverlays(context, plot);
-  if (!plot.label.empty()) drawKeyLabel(context, plot.label, plot.cell, plot.stage, plot.colour, plot.c, plot.labelRoom);
+  if (!plot.label.empty())
+    drawKeyLabel(context, plot.label, plot.cell, plot.stage, plot.colour, plot.c, plot.labelRoom);
   painter.restore();
   drawTimedEffects(painter, plot);
 }
@@ -187,9 +189,7 @@ void FarmFrame::setKeyLabels(const KeyLabelTexts* labels) {
   pulsingBoxes_ = PlotRestCache();
 }
 
-FrameContext FarmFrame::frameContext() const {
-  return contextAt(clocks_.wall(), flipProgress(clocks_.monotonic()));
-}
+FrameContext FarmFrame::frameContext() const { return contextAt(clocks_.wall(), flipProgress(clocks_.monotonic())); }
 
 bool FarmFrame::drawFrame(QPainter& painter) {
   if (!painter.isActive()) return false;

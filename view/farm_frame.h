@@ -62,8 +62,8 @@ struct PlotFrame;
 class FarmFrame {
  public:
   struct Clocks {
-    WallClock wall;                         // ms since the epoch; the game's own clock
-    std::function<double()> monotonic;      // ms, only for the flip animation
+    WallClock wall;                     // ms since the epoch; the game's own clock
+    std::function<double()> monotonic;  // ms, only for the flip animation
   };
 
   explicit FarmFrame(Clocks clocks);

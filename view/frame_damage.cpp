@@ -51,7 +51,6 @@ QRectF lookMotion(const Prism& prism, const PlotLook& look) {
   return motion;
 }
 
-
 // What the timed effects move; a pulse scales and veils the whole plot.
 QRectF effectMotion(const Prism& prism, std::string_view label, double flip, const PlotLook& look,
                     const PlotEffects& effects, Millis now) {
@@ -144,8 +143,8 @@ void FrameDamage::rebuild(const Frame& frame) {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
     s.look = plotLook(cellOf(frame.state, s.key));
-    s.prism = buildPrism(s.col, s.row, s.width, stageLook(s.look.stage).height, kTileWidth, kTileHeight,
-                         frame.originX, frame.originY, frame.flip);
+    s.prism = buildPrism(s.col, s.row, s.width, stageLook(s.look.stage).height, kTileWidth, kTileHeight, frame.originX,
+                         frame.originY, frame.flip);
     s.paint = plotPaintReach(s.prism, s.label, frame.flip, s.look, {}, frame.now);
     s.motion = effectMotion(s.prism, s.label, frame.flip, s.look, effects_[i], frame.now);
     s.countdown = plotCountdown(s.look, frame.now);

@@ -2,9 +2,9 @@
 
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QRectF>
@@ -24,8 +24,8 @@ struct PlotLook {
   Stage stage = Stage::Empty;
   std::int64_t hitCount = 0;
   std::optional<std::string> cropId;
-  bool golden = false;      // a golden fruit is shown
-  bool pest = false;        // a pest is shown
+  bool golden = false;                   // a golden fruit is shown
+  bool pest = false;                     // a pest is shown
   std::optional<Millis> countdownUntil;  // the end time an overworked or fallow plot counts to
 
   bool operator==(const PlotLook&) const = default;
@@ -99,8 +99,8 @@ class FrameDamage {
     double width = 1;
     PlotLook look;
     Prism prism;
-    QRectF paint;      // everything it drew, its effects aside
-    QRectF motion;     // what moved in the last frame; empty when nothing did
+    QRectF paint;   // everything it drew, its effects aside
+    QRectF motion;  // what moved in the last frame; empty when nothing did
     std::string countdown;
   };
 

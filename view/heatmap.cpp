@@ -83,7 +83,8 @@ void drawHeatmapPass(const FrameContext& context, const GameState* state,
     const std::string key(slot.keyCode);
     const auto found = counts.find(key);
     const std::int64_t count = found != counts.end() ? found->second : 0;
-    framePrisms.emplace_back(key, drawHeatColumn(context, shownLabel(context.labels, slot), col, row, slot.width, count, max));
+    framePrisms.emplace_back(
+        key, drawHeatColumn(context, shownLabel(context.labels, slot), col, row, slot.width, count, max));
   });
 }
 

@@ -15,13 +15,12 @@
 
 namespace growdeck {
 
-QPointF isoProject(double col, double row, double tileW, double tileH, double originX,
-                   double originY, double flip) {
+QPointF isoProject(double col, double row, double tileW, double tileH, double originX, double originY, double flip) {
   return {originX + (col - row) * tileW / 2 * flip, originY + (col + row) * tileH / 2};
 }
 
-Prism buildPrism(double col, double row, double width, double height, double tileW, double tileH,
-                 double originX, double originY, double flip) {
+Prism buildPrism(double col, double row, double width, double height, double tileW, double tileH, double originX,
+                 double originY, double flip) {
   const QPointF a = isoProject(col, row, tileW, tileH, originX, originY, flip);
   const QPointF b = isoProject(col + width, row, tileW, tileH, originX, originY, flip);
   const QPointF c = isoProject(col + width, row + 1, tileW, tileH, originX, originY, flip);
@@ -86,8 +85,7 @@ bool pointInPolygon(double x, double y, std::span<const QPointF> points) {
 }
 
 bool pointInPrism(double x, double y, const Prism& prism) {
-  return pointInPolygon(x, y, prism.top) || pointInPolygon(x, y, prism.right) ||
-         pointInPolygon(x, y, prism.front);
+  return pointInPolygon(x, y, prism.top) || pointInPolygon(x, y, prism.right) || pointInPolygon(x, y, prism.front);
 }
 
 namespace {
@@ -183,8 +181,7 @@ std::optional<QPainterPath> strokeRing(std::span<const QPointF> points, double w
   return ring;
 }
 
-void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
-              bool outline) {
+void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour, bool outline) {
   if (points.empty()) return;
   if (!outline && colour.alpha() < 255 && FaceBitmaps::shared().fill(painter, points, colour)) return;
   QPainterPath path(points[0]);

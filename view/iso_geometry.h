@@ -47,12 +47,11 @@ struct BoardExtents {
 };
 
 // flip multiplies horizontal offsets only: 1 is the normal orientation, -1 the mirrored one.
-QPointF isoProject(double col, double row, double tileW, double tileH, double originX,
-                   double originY, double flip = 1);
+QPointF isoProject(double col, double row, double tileW, double tileH, double originX, double originY, double flip = 1);
 
 // width in key units, height in board pixels; boxes rise straight up whatever the flip.
-Prism buildPrism(double col, double row, double width, double height, double tileW, double tileH,
-                 double originX, double originY, double flip = 1);
+Prism buildPrism(double col, double row, double width, double height, double tileW, double tileH, double originX,
+                 double originY, double flip = 1);
 
 // s is the orientation sign, +1 or -1.
 BoardExtents computeExtents(double tileW, double tileH, double margin, int s);
@@ -78,8 +77,7 @@ std::optional<QPainterPath> strokeRing(std::span<const QPointF> points, double w
 // Fills a face and, unless outline is false, strokes it 1 px wide in 0.7 of the fill colour.
 // Translucent overlays pass outline = false.
 
-void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
-              bool outline = true);
+void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour, bool outline = true);
 
 // Right face at 0.55, front at 0.75, top in the colour itself, each outlined.
 void drawPrism(QPainter& painter, const Prism& prism, const QColor& colour);

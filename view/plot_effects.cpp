@@ -1,21 +1,21 @@
 #include "view/plot_effects.h"
 
 #include <array>
-#include <cstdint>
-#include <unordered_map>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <unordered_map>
 
 #include <QPaintDevice>
 #include <QPainter>
 
 #include "farm/crop_catalogue.h"
 #include "view/canvas_text.h"
-#include "view/render_cache/device_blit.h"
-#include "view/render_cache/emoji_bitmaps.h"
 #include "view/plot_look.h"
 #include "view/plot_parts.h"
 #include "view/plot_reach.h"
+#include "view/render_cache/device_blit.h"
+#include "view/render_cache/emoji_bitmaps.h"
 
 namespace growdeck {
 
@@ -53,7 +53,8 @@ struct DiscBitmap {
 // The disc's coverage, in white, drawn once per radius and offset.
 const DiscBitmap& discCoverage(int radiusQuarters, int fx, int fy) {
   static std::unordered_map<std::uint32_t, DiscBitmap> cache;
-  const std::uint32_t key = (static_cast<std::uint32_t>(radiusQuarters) << 8) | static_cast<std::uint32_t>(fx * kQuarters + fy);
+  const std::uint32_t key = (static_cast<std::uint32_t>(radiusQuarters) << 8) |
+                            static_cast<std::uint32_t>(fx * kQuarters + fy);
   auto it = cache.find(key);
   if (it == cache.end()) {
     const double radius = static_cast<double>(radiusQuarters) / kQuarters;
@@ -64,8 +65,9 @@ const DiscBitmap& discCoverage(int radiusQuarters, int fx, int fy) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(reach + static_cast<double>(fx) / kQuarters, reach + static_cast<double>(fy) / kQuarters),
-                        radius, radius);
+    painter.drawEllipse(
+        QPointF(reach + static_cast<double>(fx) / kQuarters, reach + static_cast<double>(fy) / kQuarters), radius,
+        radius);
     painter.end();
     it = cache.emplace(key, DiscBitmap{std::move(image), QPoint(-reach, -reach)}).first;
   }
@@ -85,7 +87,8 @@ const DiscBitmap& discBitmap(QRgb rgb, int radiusQuarters, int fx, int fy) {
     for (int y = 0; y < image.height(); ++y) {
       const auto* from = reinterpret_cast<const QRgb*>(coverage.image.constScanLine(y));
       auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) to[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(from[x])));
+      for (int x = 0; x < image.width(); ++x)
+        to[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(from[x])));
     }
     it = cache.emplace(key, DiscBitmap{std::move(image), coverage.offset}).first;
   }
@@ -168,15 +171,14 @@ void veilForHitPulse(QPainter& painter, const Prism& prism, double age, double d
   veilFaces(painter, prism, withAlpha(255, 255, 255, 0.4 * (1 - age / duration)));
 }
 
-void drawHitPulse(QPainter& painter, const Prism& prism, const QColor& colour, double age,
-                  double duration) {
+void drawHitPulse(QPainter& painter, const Prism& prism, const QColor& colour, double age, double duration) {
   scaleForHitPulse(painter, prism, hitPulseScale(age, duration));
   drawPrism(painter, prism, colour);
   veilForHitPulse(painter, prism, age, duration);
 }
 
-void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden,
-                      double age, double duration, std::int64_t seed) {
+void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden, double age,
+                      double duration, std::int64_t seed) {
   const double p = age / duration;
   const QPointF c = centroid(prism.top);
   const std::string_view emoji = emojiOf(cropId);
@@ -289,8 +291,8 @@ QRectF goldenMotionReach(const Prism& prism) {
   // The sparkles stand on their baseline: most of an emoji lies above it.
   const QPointF c = centroid(prism.top);
   const double side = kSparkleOrbitX + emojiHalf(kSparkleSize);
-  const QRectF sparkles = around(QPointF(c.x(), c.y() - kIconLift), side, kSparkleOrbitY + 1.25 * kSparkleSize + 4, side,
-                                 kSparkleOrbitY + 0.5 * kSparkleSize + 4);
+  const QRectF sparkles = around(QPointF(c.x(), c.y() - kIconLift), side, kSparkleOrbitY + 1.25 * kSparkleSize + 4,
+                                 side, kSparkleOrbitY + 0.5 * kSparkleSize + 4);
   return sparkles | faceReach(prism.top);
 }
 
@@ -309,8 +311,7 @@ QRectF pestReach(QPointF c) {
   return around(QPointF(c.x(), c.y() - kIconLift), kPestSway + emojiHalf(kPestSize), emojiHalf(kPestSize));
 }
 
-void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration,
-                     std::int64_t seed) {
+void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration, std::int64_t seed) {
   const double p = age / duration;
   const QPointF c = centroid(prism.top);
   painter.save();

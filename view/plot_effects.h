@@ -38,8 +38,8 @@ QRectF hitPulseReach(const QRectF& reach, const Prism& prism);
 
 // The harvested fruit rising and fading, with its flash, particles and gold ring. The seed is
 // the harvest time, so one harvest scatters the same way in every frame.
-void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden,
-                      double age, double duration, std::int64_t seed);
+void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cropId, bool golden, double age,
+                      double duration, std::int64_t seed);
 QRectF harvestBurstReach(const Prism& prism, bool golden);
 
 // A still, gold-glowing copy of the fruit over the bobbing one, three circling sparkles and a
@@ -53,8 +53,7 @@ void drawPest(QPainter& painter, QPointF c, Millis now);
 QRectF pestReach(QPointF c);
 
 // The squashed pest fleeing in a green puff. The seed is the removal time.
-void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration,
-                     std::int64_t seed);
+void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration, std::int64_t seed);
 QRectF pestRemovalReach(const Prism& prism);
 
 // A small filled circle.

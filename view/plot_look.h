@@ -7,8 +7,8 @@ namespace growdeck::plot_look {
 
 // The stage icon and the ripe crop, centred kIconLift above the top face's centre.
 inline constexpr double kIconLift = 2;
-inline constexpr int kIconSize = 20;             // "20px serif"
-inline constexpr double kCropBitmapHalf = 20;    // the crop's bitmap is 40 x 40
+inline constexpr int kIconSize = 20;           // "20px serif"
+inline constexpr double kCropBitmapHalf = 20;  // the crop's bitmap is 40 x 40
 // The ripe crop bobs kBobAmplitude * sin(now / kBobTimeMs).
 inline constexpr double kBobAmplitude = 5;
 inline constexpr double kBobTimeMs = 800;

@@ -14,12 +14,12 @@
 #include "farm/crop_catalogue.h"
 #include "farm/growth_rules.h"
 #include "view/canvas_text.h"
-#include "view/render_cache/device_blit.h"
-#include "view/render_cache/emoji_bitmaps.h"
 #include "view/farm_frame.h"
 #include "view/plot_effects.h"
 #include "view/plot_look.h"
 #include "view/plot_reach.h"
+#include "view/render_cache/device_blit.h"
+#include "view/render_cache/emoji_bitmaps.h"
 
 namespace growdeck {
 
@@ -57,7 +57,8 @@ TextSize countdownCharacter() {
     TextSize s;
     for (const int pixelSize : {kFallowFontSize, kOverworkedFontSize}) {
       const QFontMetricsF metrics(sansFont(pixelSize, true));
-      for (const QChar ch : QStringLiteral("0123456789:s-")) s.advance = std::max(s.advance, metrics.horizontalAdvance(ch));
+      for (const QChar ch : QStringLiteral("0123456789:s-"))
+        s.advance = std::max(s.advance, metrics.horizontalAdvance(ch));
       s.height = std::max(s.height, metrics.ascent() + metrics.descent());
     }
     return s;
@@ -153,8 +154,7 @@ QRectF countdownReach(const Prism& prism, const std::string& text) {
   if (text.empty()) return {};
   const TextSize character = countdownCharacter();
   const QPointF c = centroid(prism.top);
-  return around(countdownAnchor(c),
-                static_cast<double>(text.size()) * character.advance / 2 + 2 + kEdge,
+  return around(countdownAnchor(c), static_cast<double>(text.size()) * character.advance / 2 + 2 + kEdge,
                 character.height / 2 + 2 + kEdge);
 }
 
@@ -192,9 +192,9 @@ void drawKeyLabel(const FrameContext& context, std::string_view label, const Cel
   if (fraction <= 0) return;
   painter.save();
   topFaceTextTransform(painter, anchor, context.flipFactor);
-  painter.setClipRect(QRectF(-kFillHalfWidth, kFillBottom - kFillHeight * fraction, 2 * kFillHalfWidth,
-                             kFillHeight * fraction),
-                      Qt::IntersectClip);
+  painter.setClipRect(
+      QRectF(-kFillHalfWidth, kFillBottom - kFillHeight * fraction, 2 * kFillHalfWidth, kFillHeight * fraction),
+      Qt::IntersectClip);
   painter.setFont(font);
   painter.setPen(scaleQColor(colour, 1.3));
   drawCentredText(painter, QPointF(0, 0), text);

@@ -19,16 +19,16 @@ using SpriteId = int;
 // Where and how a sprite shows, in board pixels.
 struct SpritePlacement {
   QPointF centre;
-  double size = 0;       // edge of the square
+  double size = 0;  // edge of the square
   bool mirrored = false;
   double opacity = 1;
-  int stackKey = 0;      // higher keys are drawn over lower ones
+  int stackKey = 0;  // higher keys are drawn over lower ones
 };
 
 struct Sprite {
   SpriteId id = 0;
-  int image = 0;          // which animation it plays
-  Millis startTime = 0;   // its animation's first frame shows at this wall-clock time
+  int image = 0;         // which animation it plays
+  Millis startTime = 0;  // its animation's first frame shows at this wall-clock time
   bool placed = false;
   SpritePlacement placement;
 };

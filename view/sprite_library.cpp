@@ -1,8 +1,8 @@
 #include "view/sprite_library.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 
 #include <QImageReader>
 
@@ -87,7 +87,8 @@ SpriteAnimation* SpriteLibrary::animation(int image, Millis now, double deviceSc
       entry.failed = entry.animation == nullptr;
       return entry.animation.get();
     }
-    entry.pending = std::async(std::launch::async, [path, workingSize] { return SpriteAnimation::load(path, workingSize); });
+    entry.pending = std::async(std::launch::async,
+                               [path, workingSize] { return SpriteAnimation::load(path, workingSize); });
     return nullptr;
   }
   if (entry.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;

@@ -45,11 +45,11 @@ void readPng(const std::string& prefix, const Bytes& bytes, AssetContents& out) 
     out.structure.push_back(prefix + "not a PNG file");
     return;
   }
-  out.structure.push_back(prefix + "png " +
-                          sizeText(static_cast<int>(readNumber(bytes, 16, 4, true)),
-                                   static_cast<int>(readNumber(bytes, 20, 4, true))) +
-                          ", bit depth " + std::to_string(bytes[24]) + ", colour type " + std::to_string(bytes[25]) +
-                          ", interlace " + std::to_string(bytes[28]));
+  out.structure.push_back(
+      prefix + "png " +
+      sizeText(static_cast<int>(readNumber(bytes, 16, 4, true)), static_cast<int>(readNumber(bytes, 20, 4, true))) +
+      ", bit depth " + std::to_string(bytes[24]) + ", colour type " + std::to_string(bytes[25]) + ", interlace " +
+      std::to_string(bytes[28]));
   const auto frames = decodeFrames(bytes, "png");
   if (frames.size() != 1) {
     out.structure.push_back(prefix + "decodes to " + std::to_string(frames.size()) + " images");
@@ -120,9 +120,9 @@ void readIco(const Bytes& bytes, AssetContents& out) {
     const std::uint32_t offset = readNumber(bytes, at + 12, 4, false);
     // A width or height of 0 stands for 256.
     out.structure.push_back(entry + ": " + sizeText(bytes[at] ? bytes[at] : 256, bytes[at + 1] ? bytes[at + 1] : 256) +
-                            ", colours " +
-                            std::to_string(bytes[at + 2]) + ", planes " + std::to_string(readNumber(bytes, at + 4, 2, false)) +
-                            ", bits " + std::to_string(readNumber(bytes, at + 6, 2, false)));
+                            ", colours " + std::to_string(bytes[at + 2]) + ", planes " +
+                            std::to_string(readNumber(bytes, at + 4, 2, false)) + ", bits " +
+                            std::to_string(readNumber(bytes, at + 6, 2, false)));
     if (std::size_t{offset} + length > bytes.size()) {
       out.structure.push_back(entry + ": its image lies past the end of the file");
       continue;
@@ -137,15 +137,18 @@ void readIcns(const Bytes& bytes, AssetContents& out) {
     return;
   }
   out.structure.push_back(readNumber(bytes, 4, 4, true) == bytes.size() ? "icns, its length is the file's"
-                                                                       : "icns, its length is not the file's");
+                                                                        : "icns, its length is not the file's");
   for (std::size_t at = 8; at < bytes.size();) {
     const std::uint32_t length = at + 8 <= bytes.size() ? readNumber(bytes, at + 4, 4, true) : 0;
     if (length < 8 || at + length > bytes.size()) {
       out.structure.push_back("an entry at byte " + std::to_string(at) + " overruns the file");
       return;
     }
-    const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
-    readPng(type + ": ", Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8), bytes.begin() + static_cast<std::ptrdiff_t>(at + length)),
+    const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    readPng(type + ": ",
+            Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + length)),
             out);
     at += length;
   }

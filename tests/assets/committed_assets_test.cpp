@@ -139,7 +139,8 @@ TEST(TrayIcon, IsAWhiteFigureFillingItsBox) {
 }
 
 TEST(ApplicationIcons, HaveTheirSizesAndAGreenRoundedSquare) {
-  const std::array<std::pair<const char*, int>, 3> pngs{{{"32x32.png", 32}, {"128x128.png", 128}, {"128x128@2x.png", 256}}};
+  const std::array<std::pair<const char*, int>, 3> pngs{
+      {{"32x32.png", 32}, {"128x128.png", 128}, {"128x128@2x.png", 256}}};
   for (const auto& [file, size] : pngs) {
     const QImage icon = QImage(QString::fromStdString(kRoot + "/icons/" + file)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(icon.size(), QSize(size, size)) << file;
@@ -170,8 +171,8 @@ TEST(ApplicationIcons, IcnsIsWellFormedWithPngEntries) {
   const auto bytes = readBytes(kRoot + "/icons/icon.icns");
   ASSERT_GE(bytes.size(), 8u);
   auto bigEndian = [&](std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
-           std::uint32_t{bytes[at + 3]};
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
   };
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "icns");
   ASSERT_EQ(bigEndian(4), bytes.size());
@@ -181,7 +182,8 @@ TEST(ApplicationIcons, IcnsIsWellFormedWithPngEntries) {
     const std::uint32_t length = bigEndian(at + 4);
     ASSERT_GE(length, 8u);
     ASSERT_LE(at + length, bytes.size());
-    types.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    types.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
     const QImage image = QImage::fromData(bytes.data() + at + 8, static_cast<int>(length - 8), "png");
     EXPECT_FALSE(image.isNull()) << types.back();
     at += length;

@@ -75,14 +75,12 @@ TEST(EvdevDevices, WaylandSessionChoosesEvdev) {
     bool wayland;
   };
   const Case cases[] = {
-      {nullptr, nullptr, false},       {"", "x11", false},          {nullptr, "tty", false},
-      {"wayland-0", nullptr, true},    {nullptr, "wayland", true},  {"wayland-1", "x11", true},
-      {"", "wayland", true},           {nullptr, "Wayland-ish", false},
+      {nullptr, nullptr, false},  {"", "x11", false},         {nullptr, "tty", false}, {"wayland-0", nullptr, true},
+      {nullptr, "wayland", true}, {"wayland-1", "x11", true}, {"", "wayland", true},   {nullptr, "Wayland-ish", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isWaylandSession(c.waylandDisplay, c.sessionType), c.wayland)
-        << (c.waylandDisplay ? c.waylandDisplay : "(unset)") << " "
-        << (c.sessionType ? c.sessionType : "(unset)");
+        << (c.waylandDisplay ? c.waylandDisplay : "(unset)") << " " << (c.sessionType ? c.sessionType : "(unset)");
   }
 }
 

@@ -53,10 +53,10 @@ TEST_F(EvdevKeyListenerTest, CountsPressesAndRepeatsInOrderAndAHeldModifierOnce)
   const int keyboard = typeOn(input_ / "event0");
   ASSERT_GE(keyboard, 0);
 
-  ASSERT_TRUE(writeAll(keyboard, bytesOf({keyEvent(KEY_A, 1), keyEvent(KEY_A, 2), keyEvent(KEY_A, 2),
-                                          keyEvent(KEY_A, 0), keyEvent(KEY_RIGHTCTRL, 1),
-                                          keyEvent(KEY_LEFTSHIFT, 1), keyEvent(KEY_LEFTSHIFT, 2),
-                                          keyEvent(KEY_LEFTSHIFT, 2), keyEvent(KEY_LEFTSHIFT, 0)})));
+  ASSERT_TRUE(
+      writeAll(keyboard, bytesOf({keyEvent(KEY_A, 1), keyEvent(KEY_A, 2), keyEvent(KEY_A, 2), keyEvent(KEY_A, 0),
+                                  keyEvent(KEY_RIGHTCTRL, 1), keyEvent(KEY_LEFTSHIFT, 1), keyEvent(KEY_LEFTSHIFT, 2),
+                                  keyEvent(KEY_LEFTSHIFT, 2), keyEvent(KEY_LEFTSHIFT, 0)})));
   ASSERT_TRUE(keys_.waitFor(4));
   listener.reset();
   close(keyboard);
@@ -145,8 +145,8 @@ TEST(EvdevKeyListenerFailure, NoReadableKeyboardIsOneLineOnStandardError) {
   auto listener = startEvdevKeyListener(keys.emitter(), root.path(), isFakeKeyboard);
   EXPECT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Failed);
   listener.reset();
-  EXPECT_EQ(captured.take(), "Failed to start key listener: no keyboard in " + root.path().string() +
-                                 " can be opened for reading\n");
+  EXPECT_EQ(captured.take(),
+            "Failed to start key listener: no keyboard in " + root.path().string() + " can be opened for reading\n");
   EXPECT_TRUE(keys.ids().empty());
 }
 
@@ -157,8 +157,8 @@ TEST(EvdevKeyListenerFailure, MissingFolderIsOneLineOnStandardError) {
   auto listener = startEvdevKeyListener(keys.emitter(), root.path() / "input", isFakeKeyboard);
   EXPECT_EQ(listener->waitForStart(std::chrono::seconds(10)), State::Failed);
   listener.reset();
-  EXPECT_EQ(captured.take(), "Failed to start key listener: cannot watch " +
-                                 (root.path() / "input").string() + " for keyboards\n");
+  EXPECT_EQ(captured.take(),
+            "Failed to start key listener: cannot watch " + (root.path() / "input").string() + " for keyboards\n");
 }
 
 }  // namespace

@@ -48,18 +48,18 @@ TEST_F(EvdevStreamOnPipe, PressesAndRepeatsOfOrdinaryKeysCountModifierRepeatsRel
                                     keyEvent(KEY_A, 2),
                                     keyEvent(KEY_A, 0),
                                     keyEvent(KEY_LEFTSHIFT, 1),
-                                    keyEvent(KEY_LEFTSHIFT, 2),    // a held modifier counts once
+                                    keyEvent(KEY_LEFTSHIFT, 2),  // a held modifier counts once
                                     keyEvent(KEY_LEFTSHIFT, 2),
                                     keyEvent(KEY_LEFTMETA, 1),
                                     keyEvent(KEY_LEFTMETA, 2),
-                                    keyEvent(KEY_RIGHTCTRL, 1),    // no plot
-                                    keyEvent(KEY_CAPSLOCK, 1),     // no plot
-                                    keyEvent(KEY_F1, 2),           // no plot
-                                    keyEvent(0x2FF, 1),            // beyond every table
+                                    keyEvent(KEY_RIGHTCTRL, 1),  // no plot
+                                    keyEvent(KEY_CAPSLOCK, 1),   // no plot
+                                    keyEvent(KEY_F1, 2),         // no plot
+                                    keyEvent(0x2FF, 1),          // beyond every table
                                     otherEvent(EV_MSC, MSC_SCAN, 30),
                                     otherEvent(EV_REL, KEY_A, 1),  // code of A, but not a key
                                     otherEvent(EV_LED, KEY_A, 1),
-                                    keyEvent(KEY_B, 3),            // not a value keys send
+                                    keyEvent(KEY_B, 3),  // not a value keys send
                                     keyEvent(KEY_B, -1),
                                     keyEvent(KEY_SPACE, 1),
                                 })));

@@ -33,11 +33,10 @@ TEST(LinuxKeyTable, KnownKeysAndKeysWithoutPlots) {
     const char* id;  // nullptr: no plot
   };
   const Case cases[] = {
-      {KEY_A, "KeyA"},          {KEY_LEFTMETA, "MetaLeft"}, {KEY_BACKSPACE, "Delete"},
-      {KEY_GRAVE, "BackQuote"}, {KEY_FN, "Function"},       {KEY_COMPOSE, "Function"},
-      {KEY_RIGHTCTRL, nullptr},
-      {KEY_CAPSLOCK, nullptr},  {KEY_F1, nullptr},          {KEY_UP, nullptr},
-      {KEY_KP1, nullptr},       {KEY_102ND, nullptr},       {0, nullptr},
+      {KEY_A, "KeyA"},      {KEY_LEFTMETA, "MetaLeft"}, {KEY_BACKSPACE, "Delete"}, {KEY_GRAVE, "BackQuote"},
+      {KEY_FN, "Function"}, {KEY_COMPOSE, "Function"},  {KEY_RIGHTCTRL, nullptr},  {KEY_CAPSLOCK, nullptr},
+      {KEY_F1, nullptr},    {KEY_UP, nullptr},          {KEY_KP1, nullptr},        {KEY_102ND, nullptr},
+      {0, nullptr},
   };
   for (const auto& c : cases) {
     auto id = keyIdForEvdevCode(c.code);

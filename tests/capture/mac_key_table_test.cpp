@@ -43,14 +43,13 @@ TEST(MacKeyTable, CodesAndIds) {
     const char* id;  // nullptr: no plot
   };
   const Case cases[] = {
-      {0, "KeyA"},       {9, "KeyV"},        {10, nullptr},       {11, "KeyB"},
-      {22, "Num6"},      {23, "Num5"},       {25, "Num9"},        {26, "Num7"},
-      {27, "Minus"},     {28, "Num8"},       {29, "Num0"},        {30, "RightBracket"},
-      {33, "LeftBracket"}, {41, "SemiColon"}, {47, "Dot"},        {50, "BackQuote"},
-      {51, "Delete"},    {52, nullptr},      {53, "Escape"},      {54, "MetaRight"},
-      {55, "MetaLeft"},  {56, "ShiftLeft"},  {57, nullptr},       {58, "AltLeft"},
-      {59, "ControlLeft"}, {60, "ShiftRight"}, {61, "AltRight"},  {62, nullptr},
-      {63, "Function"},  {64, nullptr},      {122, nullptr},      {0xFFFF, nullptr},
+      {0, "KeyA"},        {9, "KeyV"},          {10, nullptr},       {11, "KeyB"},      {22, "Num6"},
+      {23, "Num5"},       {25, "Num9"},         {26, "Num7"},        {27, "Minus"},     {28, "Num8"},
+      {29, "Num0"},       {30, "RightBracket"}, {33, "LeftBracket"}, {41, "SemiColon"}, {47, "Dot"},
+      {50, "BackQuote"},  {51, "Delete"},       {52, nullptr},       {53, "Escape"},    {54, "MetaRight"},
+      {55, "MetaLeft"},   {56, "ShiftLeft"},    {57, nullptr},       {58, "AltLeft"},   {59, "ControlLeft"},
+      {60, "ShiftRight"}, {61, "AltRight"},     {62, nullptr},       {63, "Function"},  {64, nullptr},
+      {122, nullptr},     {0xFFFF, nullptr},
   };
   for (const auto& c : cases) {
     auto id = key_id_for_code(c.code);
@@ -69,11 +68,11 @@ TEST(MacKeyTable, ModifierPresses) {
     bool press;
   };
   const Case cases[] = {
-      {56, kShift, true},                   // left Shift down
-      {56, 0, false},                       // left Shift up
-      {60, kShift, true},                   // right Shift down
-      {55, kCommand | kShift, true},        // Command while Shift is held
-      {55, kShift, false},                  // Command released while Shift is held
+      {56, kShift, true},             // left Shift down
+      {56, 0, false},                 // left Shift up
+      {60, kShift, true},             // right Shift down
+      {55, kCommand | kShift, true},  // Command while Shift is held
+      {55, kShift, false},            // Command released while Shift is held
       {54, kCommand, true},
       {58, kOption, true},
       {61, kOption, true},
@@ -81,14 +80,14 @@ TEST(MacKeyTable, ModifierPresses) {
       {59, kShift | kOption | kCommand, false},  // only Control's own bit counts
       {63, kFn, true},
       {63, kFn - 1, false},
-      {57, kCapsLock, false},               // Caps Lock never counts
+      {57, kCapsLock, false},  // Caps Lock never counts
       {57, ~std::uint64_t{0}, false},
-      {62, kControl, false},                // right Control never counts
+      {62, kControl, false},  // right Control never counts
       {62, ~std::uint64_t{0}, false},
-      {0, ~std::uint64_t{0}, false},        // outside the modifier range
+      {0, ~std::uint64_t{0}, false},  // outside the modifier range
       {53, ~std::uint64_t{0}, false},
       {64, ~std::uint64_t{0}, false},
-      {0xFFFF, ~std::uint64_t{0}, false},   // wraps far past the range when 54 is subtracted
+      {0xFFFF, ~std::uint64_t{0}, false},  // wraps far past the range when 54 is subtracted
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_modifier_press(c.code, c.flags), c.press) << c.code << " " << std::hex << c.flags;
@@ -118,7 +117,7 @@ TEST(MacKeyTable, TapDecisions) {
       {kEventTypeKeyDown, 0, 0, {Action::Send, "KeyA"}},
       {kEventTypeKeyDown, 0, kShift, {Action::Send, "KeyA"}},
       {kEventTypeKeyDown, 10, 0, {}},
-      {kEventTypeKeyDown, 122, 0, {}},                       // F1
+      {kEventTypeKeyDown, 122, 0, {}},  // F1
       {kEventTypeKeyDown, 57, kCapsLock, {}},
       {kEventTypeKeyDown, 56, 0, {Action::Send, "ShiftLeft"}},  // no flag test on key-down
       {kEventTypeFlagsChanged, 56, kShift, {Action::Send, "ShiftLeft"}},
@@ -134,8 +133,7 @@ TEST(MacKeyTable, TapDecisions) {
       {11, 0, 0, {}},  // key-up is never a press
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decide_tap_event(c.type, c.code, c.flags), c.expected)
-        << std::hex << c.type << " " << std::dec << c.code;
+    EXPECT_EQ(decide_tap_event(c.type, c.code, c.flags), c.expected) << std::hex << c.type << " " << std::dec << c.code;
   }
 }
 

@@ -132,9 +132,7 @@ RefusingXProxy::~RefusingXProxy() {
     if (fd >= 0) close(fd);
 }
 
-void RefusingXProxy::sendUnbiddenError() {
-  [[maybe_unused]] auto written = write(wakePipe_[1], &kSendError, 1);
-}
+void RefusingXProxy::sendUnbiddenError() { [[maybe_unused]] auto written = write(wakePipe_[1], &kSendError, 1); }
 
 void RefusingXProxy::run() {
   const int serverNumber = std::stoi(serverDisplay_.substr(serverDisplay_.find(':') + 1));

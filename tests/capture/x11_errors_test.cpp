@@ -127,7 +127,8 @@ TEST_F(X11KeyListenerUnbiddenError, SaysSoOnceAndListensOn) {
   ASSERT_EQ(testing::run({"xdotool", "key", "c"}), 0);
   ASSERT_TRUE(keys.waitFor(3));
   listener.reset();
-  EXPECT_EQ(captured.take(), "Key listener ignored an error: BadValue (integer parameter out of range for operation)\n");
+  EXPECT_EQ(captured.take(),
+            "Key listener ignored an error: BadValue (integer parameter out of range for operation)\n");
   EXPECT_EQ(keys.ids(), (std::vector<std::string>{"KeyA", "KeyB", "KeyC"}));
 }
 

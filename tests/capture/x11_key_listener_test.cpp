@@ -75,15 +75,14 @@ TEST_P(X11KeyListenerTest, ModifiersAndEveryRowInPressOrder) {
   EmittedKeys keys;
   auto listener = startListening(keys);
 
-  const std::vector<std::string> sequence{
-      // 62, 108 and 134: right Shift, right Alt, right Super.
-      "grave", "1", "minus", "BackSpace", "Tab", "q", "bracketright", "backslash",
-      "Control_L", "semicolon", "apostrophe", "Return", "Shift_L", "slash", "62",
-      "Alt_L", "Super_L", "space", "108", "134"};
-  const Ids expected{"BackQuote", "Num1", "Minus", "Delete", "Tab", "KeyQ", "RightBracket",
-                     "BackSlash", "ControlLeft", "SemiColon", "Quote", "Return", "ShiftLeft",
-                     "Slash", "ShiftRight", "AltLeft", "MetaLeft", "Space", "AltRight",
-                     "MetaRight"};
+  const std::vector<std::string> sequence{// 62, 108 and 134: right Shift, right Alt, right Super.
+                                          "grave",        "1",         "minus",     "BackSpace", "Tab",        "q",
+                                          "bracketright", "backslash", "Control_L", "semicolon", "apostrophe", "Return",
+                                          "Shift_L",      "slash",     "62",        "Alt_L",     "Super_L",    "space",
+                                          "108",          "134"};
+  const Ids expected{"BackQuote",  "Num1",        "Minus",     "Delete", "Tab",      "KeyQ",      "RightBracket",
+                     "BackSlash",  "ControlLeft", "SemiColon", "Quote",  "Return",   "ShiftLeft", "Slash",
+                     "ShiftRight", "AltLeft",     "MetaLeft",  "Space",  "AltRight", "MetaRight"};
   // Many rounds in one burst, to see that the queue keeps the order under load.
   std::vector<std::string> burst;
   Ids expectedBurst;
@@ -142,8 +141,7 @@ TEST_P(X11KeyListenerTest, HeldLetterCountsItsRepeatsAndAHeldModifierOnce) {
   EXPECT_LE(ids.size(), 40U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerTest,
-                         ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
+INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerTest, ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
                          [](const auto& info) { return std::string(routeName(info.param)); });
 
 class X11KeyListenerFailure : public ::testing::TestWithParam<X11KeyRoute> {};
@@ -159,8 +157,7 @@ TEST_P(X11KeyListenerFailure, WithoutADisplayOneLineOnStandardErrorAndNothingEls
   EXPECT_TRUE(keys.ids().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerFailure,
-                         ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
+INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerFailure, ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
                          [](const auto& info) { return std::string(routeName(info.param)); });
 
 }  // namespace

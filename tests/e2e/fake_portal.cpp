@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
       const auto& binding = portal.bindings[bindingsSeen];
       std::printf("bind %s %s %s\n", qPrintable(binding.session), qPrintable(binding.id), qPrintable(binding.trigger));
     }
-    for (; closedSeen < portal.closed.size(); ++closedSeen) std::printf("closed %s\n", qPrintable(portal.closed[closedSeen]));
+    for (; closedSeen < portal.closed.size(); ++closedSeen)
+      std::printf("closed %s\n", qPrintable(portal.closed[closedSeen]));
     std::fflush(stdout);
   };
 

@@ -68,7 +68,8 @@ int count(Display* display, const char* readyFile) {
     while (XPending(display) > 0) {
       XEvent e;
       XNextEvent(display, &e);
-      if (e.xcookie.type != GenericEvent || e.xcookie.extension != opcode || !XGetEventData(display, &e.xcookie)) continue;
+      if (e.xcookie.type != GenericEvent || e.xcookie.extension != opcode || !XGetEventData(display, &e.xcookie))
+        continue;
       if (e.xcookie.evtype == XI_RawKeyPress && static_cast<XIRawEvent*>(e.xcookie.data)->detail == code) ++presses;
       XFreeEventData(display, &e.xcookie);
     }

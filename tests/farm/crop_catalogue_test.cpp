@@ -57,10 +57,10 @@ TEST(CropCatalogue, EntriesAndCodePoints) {
     std::vector<std::uint32_t> emoji;
   };
   const Case cases[] = {
-      {0, "apple", {0x1F34E}},          {6, "green_apple", {0x1F34F}}, {22, "chick", {0x1F423}},
-      {28, "hatching", {0x1F425}},      {29, "eggplant", {0x1F346}},   {36, "chili", {0x1F336, 0xFE0F}},
-      {40, "sweet_potato", {0x1F360}},  {41, "garlic", {0x1F9C5}},     {57, "tropical_fish", {0x1F420}},
-      {67, "blueberry", {0x1FAD0}},     {89, "bison", {0x1F9AC}},      {99, "rhino", {0x1F98F}},
+      {0, "apple", {0x1F34E}},         {6, "green_apple", {0x1F34F}}, {22, "chick", {0x1F423}},
+      {28, "hatching", {0x1F425}},     {29, "eggplant", {0x1F346}},   {36, "chili", {0x1F336, 0xFE0F}},
+      {40, "sweet_potato", {0x1F360}}, {41, "garlic", {0x1F9C5}},     {57, "tropical_fish", {0x1F420}},
+      {67, "blueberry", {0x1FAD0}},    {89, "bison", {0x1F9AC}},      {99, "rhino", {0x1F98F}},
   };
   for (const auto& c : cases) {
     const Crop& crop = cropCatalogue()[c.position];
@@ -97,8 +97,14 @@ TEST(PickCrop, WalksTheCatalogueByWeight) {
   };
   // Cumulative weights: apple ends at 2/94, the commons at 60/94, the uncommons at 88/94.
   const Case cases[] = {
-      {0.0, "apple"},          {1.0 / 94, "apple"},      {2.5 / 94, "orange"},   {59.9 / 94, "eggplant"},
-      {60.1 / 94, "strawberry"}, {88.1 / 94, "mango"},   {93.95 / 94, "rhino"},  {std::nextafter(1.0, 0.0), "rhino"},
+      {0.0, "apple"},
+      {1.0 / 94, "apple"},
+      {2.5 / 94, "orange"},
+      {59.9 / 94, "eggplant"},
+      {60.1 / 94, "strawberry"},
+      {88.1 / 94, "mango"},
+      {93.95 / 94, "rhino"},
+      {std::nextafter(1.0, 0.0), "rhino"},
   };
   for (const auto& c : cases) {
     const UniformRandom random = [u = c.u] { return u; };

@@ -27,9 +27,7 @@ class FakeTimers : public TimerService {
   TimerId startOnce(Millis delayMs, std::function<void()> onFire) override {
     return add(delayMs, false, std::move(onFire));
   }
-  void cancel(TimerId id) override {
-    timers_.erase(id);
-  }
+  void cancel(TimerId id) override { timers_.erase(id); }
 
   void advanceTo(Millis until) {
     while (true) {

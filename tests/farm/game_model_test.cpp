@@ -113,8 +113,17 @@ TEST_F(GameModelTest, OnlyAnAnswerHoldingAGameReplacesTheRecord) {
     bool replaces;
   };
   const Case cases[] = {
-      {nullptr, false}, {false, false}, {0, false}, {0u, false}, {0.0, false}, {"", false},
-      {true, true},     {1, true},      {"x", true}, {nlohmann::json::array(), true}, {nlohmann::json::object(), true},
+      {nullptr, false},
+      {false, false},
+      {0, false},
+      {0u, false},
+      {0.0, false},
+      {"", false},
+      {true, true},
+      {1, true},
+      {"x", true},
+      {nlohmann::json::array(), true},
+      {nlohmann::json::object(), true},
   };
   for (const auto& c : cases) {
     model.reset();

@@ -45,9 +45,9 @@ TEST_F(GrowthRules, PressesGrowThePlotThroughTheThresholds) {
     std::int64_t hitCount;
   };
   const Case cases[] = {
-      {4, Stage::Empty, 4},     {5, Stage::Watering, 0}, {16, Stage::Watering, 11}, {17, Stage::Sprout, 0},
-      {39, Stage::Sprout, 22},  {40, Stage::Tree, 0},    {77, Stage::Tree, 37},     {78, Stage::Fruit, 0},
-      {90, Stage::Fruit, 0},
+      {4, Stage::Empty, 4},   {5, Stage::Watering, 0}, {16, Stage::Watering, 11},
+      {17, Stage::Sprout, 0}, {39, Stage::Sprout, 22}, {40, Stage::Tree, 0},
+      {77, Stage::Tree, 37},  {78, Stage::Fruit, 0},   {90, Stage::Fruit, 0},
   };
   random = ScriptedRandom{0.0, 0.5};  // the crop draw (apple), then the golden roll (not golden)
   int pressed = 0;
@@ -98,8 +98,10 @@ TEST_F(GrowthRules, BlockedPressesAreOnlyCounted) {
     bool hasPest;
   };
   const Case cases[] = {
-      {"ripe", Stage::Fruit, false},          {"fallow", Stage::Fallow, false},
-      {"overworked", Stage::Overworked, false}, {"pest on a sprout", Stage::Sprout, true},
+      {"ripe", Stage::Fruit, false},
+      {"fallow", Stage::Fallow, false},
+      {"overworked", Stage::Overworked, false},
+      {"pest on a sprout", Stage::Sprout, true},
       {"pest on empty soil", Stage::Empty, true},
   };
   for (const auto& c : cases) {

@@ -82,8 +82,8 @@ class FakePortal final : public QDBusVirtualObject {
       const auto options = qdbus_cast<QVariantMap>(arguments.at(0));
       session = kFakePortalPath + "/session/" + senderElement(message) + "/" +
                 options.value(QStringLiteral("session_handle_token")).toString();
-      const QVariant handle =
-          behaviour_.sessionAsObjectPath ? QVariant::fromValue(QDBusObjectPath(session)) : QVariant(session);
+      const QVariant handle = behaviour_.sessionAsObjectPath ? QVariant::fromValue(QDBusObjectPath(session))
+                                                             : QVariant(session);
       answer(message, connection, options, behaviour_.createCode, {{QStringLiteral("session_handle"), handle}});
       return true;
     }

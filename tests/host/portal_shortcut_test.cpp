@@ -16,8 +16,8 @@
 #include "host/setup.h"
 #include "host/wayland_session.h"
 #include "shell/message_bridge.h"
-#include "tests/host/fake_portal.h"
 #include "test_support.h"
+#include "tests/host/fake_portal.h"
 
 namespace growdeck {
 namespace {
@@ -49,8 +49,8 @@ class PrivateBus {
                    .toUtf8());
     file.close();
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                          QStringLiteral("--print-address")});
+    daemon_.setArguments(
+        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     daemon_.start();
     if (!daemon_.waitForStarted()) return;
     while (!daemon_.canReadLine() && daemon_.waitForReadyRead()) {
@@ -75,7 +75,8 @@ class PrivateBus {
 // Sets an environment variable for one test and puts the old value back afterwards.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+  ScopedEnv(const char* name, const QString& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
     qputenv(name, value.toUtf8());
   }
   ~ScopedEnv() {

@@ -41,16 +41,15 @@ TEST_P(RecordedKeys, BecomeAShortcutOnlyWithAModifierBesidesShift) {
   EXPECT_EQ(*again, *combination);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RecordedKeys,
-    ::testing::Values(KeysCase{"super_shift_j", Qt::META | Qt::SHIFT | Qt::Key_J, "Super+Shift+J"},
-                      KeysCase{"ctrl_alt_f5", Qt::CTRL | Qt::ALT | Qt::Key_F5, "Ctrl+Alt+F5"},
-                      KeysCase{"super_digit", Qt::META | Qt::Key_7, "Super+7"},
-                      KeysCase{"alt_space", Qt::ALT | Qt::Key_Space, "Alt+Space"},
-                      KeysCase{"plain_letter", QKeyCombination(Qt::Key_J), std::nullopt},
-                      KeysCase{"shift_only", Qt::SHIFT | Qt::Key_J, std::nullopt},
-                      KeysCase{"unsupported_key", Qt::META | Qt::Key_Escape, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RecordedKeys,
+                         ::testing::Values(KeysCase{"super_shift_j", Qt::META | Qt::SHIFT | Qt::Key_J, "Super+Shift+J"},
+                                           KeysCase{"ctrl_alt_f5", Qt::CTRL | Qt::ALT | Qt::Key_F5, "Ctrl+Alt+F5"},
+                                           KeysCase{"super_digit", Qt::META | Qt::Key_7, "Super+7"},
+                                           KeysCase{"alt_space", Qt::ALT | Qt::Key_Space, "Alt+Space"},
+                                           KeysCase{"plain_letter", QKeyCombination(Qt::Key_J), std::nullopt},
+                                           KeysCase{"shift_only", Qt::SHIFT | Qt::Key_J, std::nullopt},
+                                           KeysCase{"unsupported_key", Qt::META | Qt::Key_Escape, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShortcutNames, TheDefaultIsThePhysicalKAndOddNamesAreRejected) {
   EXPECT_EQ(shortcutName(ShortcutCombination{}), "Super+Shift+K");

@@ -83,9 +83,12 @@ TEST(KeyValueStore, OpensLazilyAndReadsWhatIsThere) {
 }
 
 TEST(KeyValueStore, UnreadableFileIsSetAsideBeforeAnythingReplacesIt) {
-  const std::vector<std::string> unreadable = {
-      "{\"gameState\": {\"totalKeyPresses\": {\"KeyQ\": 4}", "[1, 2]", "", "\"KeyQ\"",
-      std::string(100000, '['), "{\"KeyQ\": \"\xff\"}"};
+  const std::vector<std::string> unreadable = {"{\"gameState\": {\"totalKeyPresses\": {\"KeyQ\": 4}",
+                                               "[1, 2]",
+                                               "",
+                                               "\"KeyQ\"",
+                                               std::string(100000, '['),
+                                               "{\"KeyQ\": \"\xff\"}"};
   for (const auto& text : unreadable) {
     TempFolder temp;
     writeText(temp.storeFile(), text);
@@ -243,7 +246,8 @@ TEST(KeyValueStore, PlantedLinksWhereTemporaryFilesGoAreNeverFollowed) {
   std::filesystem::create_directories(folder);
   // Every name an earlier version would have used, and some a guess might try.
   const std::string pid = std::to_string(::getpid());
-  for (const std::string& name : {"store.json.tmp-" + pid, "store.json.tmp-" + pid + "-0", "store.json.tmp-" + pid + "-0000000000000000"}) {
+  for (const std::string& name :
+       {"store.json.tmp-" + pid, "store.json.tmp-" + pid + "-0", "store.json.tmp-" + pid + "-0000000000000000"}) {
     std::filesystem::create_symlink(outside, folder / name);
   }
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(writeFileAtomically(temp.storeFile(), "{\"n\": " + std::to_string(i) + "}"));
@@ -261,7 +265,8 @@ TEST(KeyValueStore, WhatIsNotARegularFileOfSaneSizeIsRefusedAndSetAside) {
   const Case cases[] = {
       {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
        "is not a regular file"},
-      {"a link to /dev/zero", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
+      {"a link to /dev/zero",
+       [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
        "is not a regular file"},
       {"a file beyond the size limit",
        [](const std::filesystem::path& file) {

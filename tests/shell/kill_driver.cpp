@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
   ::setenv("XDG_DATA_HOME", home.c_str(), 1);
   const std::filesystem::path folder = home / "com.quillmoss.growdeck";
   const std::filesystem::path file = folder / "store.json";
-  const std::string games[2] = {growdeck::testing::killTestFileText(false),
-                                growdeck::testing::killTestFileText(true)};
+  const std::string games[2] = {growdeck::testing::killTestFileText(false), growdeck::testing::killTestFileText(true)};
 
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> delayMicros(0, 20000);
@@ -87,8 +86,7 @@ int main(int argc, char** argv) {
       ++intact;
       ++seen[text == games[1]];
     } else {
-      std::fprintf(stderr, "kill test: round %d left a file of %zu bytes that is neither game\n", round,
-                   text.size());
+      std::fprintf(stderr, "kill test: round %d left a file of %zu bytes that is neither game\n", round, text.size());
     }
     // A killed writer leaves at most its own temporary file; the next start removes it.
     int temporaries = 0;
@@ -99,8 +97,7 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(home);
 
-  std::printf("kill test: %d kills, %d intact (%d first game, %d second game)\n", kills, intact, seen[0],
-              seen[1]);
+  std::printf("kill test: %d kills, %d intact (%d first game, %d second game)\n", kills, intact, seen[0], seen[1]);
   if (leftovers > 0) std::printf("kill test: temporary files piled up %d times\n", leftovers);
   // Both games must have been found: otherwise the saver was not really saving.
   return intact == kills && seen[0] > 0 && seen[1] > 0 && leftovers == 0 ? 0 : 1;

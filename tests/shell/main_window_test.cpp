@@ -92,7 +92,6 @@ TEST(MainWindow, CloseRequestIsHandedOnInsteadOfClosing) {
   EXPECT_TRUE(window.isVisible());
 }
 
-
 // Counts the mouse presses it gets.
 class PressCounter : public QWidget {
  public:

@@ -26,7 +26,8 @@ TEST(MessageBridge, EventsFromAnotherThreadArriveOnTheUiThreadInEmitOrder) {
   });
 
   std::thread sender([&] {
-    for (int i = 0; i < 500; ++i) bridge.emit(messages::kKeyPress, messages::keyPressPayload("Key" + std::to_string(i)));
+    for (int i = 0; i < 500; ++i)
+      bridge.emit(messages::kKeyPress, messages::keyPressPayload("Key" + std::to_string(i)));
   });
   sender.join();
   EXPECT_TRUE(seen.empty()) << "delivery must wait for the UI thread's event loop";
@@ -119,7 +120,8 @@ TEST(MessageBridge, CommandsAreAnsweredInTheOrderTheyWereSent) {
   bridge.registerCommand(messages::kStartListener, [&](const nlohmann::json&) { return nlohmann::json(++calls); });
   std::vector<int> answers;
   for (int i = 0; i < 3; ++i)
-    bridge.invoke(messages::kStartListener, {}, [&](const MessageBridge::Answer& a) { answers.push_back(a.value.get<int>()); });
+    bridge.invoke(messages::kStartListener, {},
+                  [&](const MessageBridge::Answer& a) { answers.push_back(a.value.get<int>()); });
   drainEvents();
   EXPECT_EQ(answers, (std::vector<int>{1, 2, 3}));
 }

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "shell/json_text.h"
-#include "shell/store_writer.h"
 #include "farm/daily_stats.h"
 #include "farm/growth_rules.h"
 #include "farm/harvest_rules.h"
 #include "farm/new_game.h"
+#include "shell/json_text.h"
+#include "shell/store_writer.h"
 #include "temp_folder.h"
 
 namespace growdeck {
@@ -91,7 +91,8 @@ TEST(SavedGame, CountersAtTheLargestCountThatLoadsComeBackAfterMorePlay) {
 
   Animations animations;
   RecentPressTimes recent;
-  state = applyKeyPress(std::move(state), "KeyA", kNow, [] { return 0.5; }, animations, recent);
+  state = applyKeyPress(
+      std::move(state), "KeyA", kNow, [] { return 0.5; }, animations, recent);
   state = harvest(state, "KeyS", kNow, animations).value();
   state = removePest(state, "KeyD", kNow, animations).value();
 
@@ -124,11 +125,20 @@ TEST(SavedGame, NewGameHasEveryCellWithSixteenMembersSpacersLast) {
 TEST(SavedGame, FirstVersionCellTakesItsCropFromFruitType) {
   json stored = {{"cells",
                   {{"KeyA",
-                    {{"keyCode", "KeyA"}, {"label", "A"}, {"stage", "fruit"}, {"hitCount", 0},
-                     {"fruitType", "apple"}, {"row", 2}, {"col", 1.75}, {"width", 1},
+                    {{"keyCode", "KeyA"},
+                     {"label", "A"},
+                     {"stage", "fruit"},
+                     {"hitCount", 0},
+                     {"fruitType", "apple"},
+                     {"row", 2},
+                     {"col", 1.75},
+                     {"width", 1},
                      // members the first version never wrote are not trusted either
-                     {"hasPest", true}, {"isGolden", true}, {"fallowUntil", 5},
-                     {"harvestTimestamps", {1, 2}}, {"preOverworkedHitCount", 4}}}}}};
+                     {"hasPest", true},
+                     {"isGolden", true},
+                     {"fallowUntil", 5},
+                     {"harvestTimestamps", {1, 2}},
+                     {"preOverworkedHitCount", 4}}}}}};
   GameState loaded = migrateGameState(stored);
   ASSERT_EQ(loaded.cells.size(), 1u);
   const Cell& cell = loaded.cells.at("KeyA");
@@ -142,9 +152,17 @@ TEST(SavedGame, FirstVersionCellTakesItsCropFromFruitType) {
 TEST(SavedGame, CellWithoutIsGoldenKeepsWhatItHasAndGetsTheRest) {
   json stored = {{"cells",
                   {{"KeyS",
-                    {{"keyCode", "KeyS"}, {"label", "S"}, {"stage", "tree"}, {"hitCount", 3},
-                     {"cropId", "pear"}, {"row", 2}, {"col", 2.75}, {"width", 1},
-                     {"hasPest", true}, {"pestSince", 99}, {"fallowUntil", nullptr}}}}}};
+                    {{"keyCode", "KeyS"},
+                     {"label", "S"},
+                     {"stage", "tree"},
+                     {"hitCount", 3},
+                     {"cropId", "pear"},
+                     {"row", 2},
+                     {"col", 2.75},
+                     {"width", 1},
+                     {"hasPest", true},
+                     {"pestSince", 99},
+                     {"fallowUntil", nullptr}}}}}};
   Cell expected = newGameCell("KeyS");
   expected.stage = Stage::Tree;
   expected.hitCount = 3;
@@ -230,14 +248,22 @@ struct WrongCellMember {
 };
 
 TEST(SavedGame, CellMemberOfTheWrongTypeTakesItsNewGameValue) {
-  const json valid = {{"keyCode", "KeyA"},          {"label", "A!"},
-                      {"stage", "overworked"},      {"hitCount", 12},
-                      {"cropId", "apple"},          {"isGolden", true},
-                      {"row", 3},                   {"col", 4.25},
-                      {"width", 1.5},               {"fallowUntil", 10},
-                      {"harvestTimestamps", {1, 2}}, {"overworkedUntil", 20},
-                      {"hasPest", true},            {"pestSince", 30},
-                      {"preOverworkedStage", "tree"}, {"preOverworkedHitCount", 5}};
+  const json valid = {{"keyCode", "KeyA"},
+                      {"label", "A!"},
+                      {"stage", "overworked"},
+                      {"hitCount", 12},
+                      {"cropId", "apple"},
+                      {"isGolden", true},
+                      {"row", 3},
+                      {"col", 4.25},
+                      {"width", 1.5},
+                      {"fallowUntil", 10},
+                      {"harvestTimestamps", {1, 2}},
+                      {"overworkedUntil", 20},
+                      {"hasPest", true},
+                      {"pestSince", 30},
+                      {"preOverworkedStage", "tree"},
+                      {"preOverworkedHitCount", 5}};
   const Cell loadedValid = migrateGameState({{"cells", {{"KeyA", valid}}}}).cells.at("KeyA");
   GameState holder;
   holder.cells["KeyA"] = loadedValid;
@@ -276,7 +302,8 @@ TEST(SavedGame, CellMemberOfTheWrongTypeTakesItsNewGameValue) {
       {"preOverworkedStage", "Tree", [](Cell& e, const Cell& f) { e.preOverworkedStage = f.preOverworkedStage; }},
       {"preOverworkedStage", 1, [](Cell& e, const Cell& f) { e.preOverworkedStage = f.preOverworkedStage; }},
       {"preOverworkedHitCount", -3, [](Cell& e, const Cell& f) { e.preOverworkedHitCount = f.preOverworkedHitCount; }},
-      {"preOverworkedHitCount", json::array(), [](Cell& e, const Cell& f) { e.preOverworkedHitCount = f.preOverworkedHitCount; }},
+      {"preOverworkedHitCount", json::array(),
+       [](Cell& e, const Cell& f) { e.preOverworkedHitCount = f.preOverworkedHitCount; }},
   };
   const Cell fresh = newGameCell("KeyA");
   for (const auto& wrong : cases) {

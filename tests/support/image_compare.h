@@ -35,7 +35,7 @@ struct ImageDifference {
   int largest = 0;    // largest channel difference
   QPoint worst;
   QRgb worstActual = 0, worstExpected = 0;
-  QRect bounds;       // of the differing pixels
+  QRect bounds;  // of the differing pixels
 };
 
 inline int channelDistance(QRgb a, QRgb b) {

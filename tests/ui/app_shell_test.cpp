@@ -69,7 +69,9 @@ class SilentStore : public GameStore {
 
 class NoKeys : public KeyPressSource {
  public:
-  std::function<void()> subscribe(std::function<void(const std::string&)>) override { return [] {}; }
+  std::function<void()> subscribe(std::function<void(const std::string&)>) override {
+    return [] {};
+  }
 };
 
 class RecordingWindow : public WindowOperations {
@@ -218,7 +220,8 @@ TEST_F(AppShellTest, ScaleFitsTheBoardAndCentresIt) {
   const struct {
     QSize window;
     double scale;
-  } cases[] = {{{1344, 378}, 1}, {{672, 756}, 1}, {{336, 189}, 0.5}, {{740, 440}, 740.0 / 672}, {{100, 1000}, 100.0 / 672}};
+  } cases[] = {
+      {{1344, 378}, 1}, {{672, 756}, 1}, {{336, 189}, 0.5}, {{740, 440}, 740.0 / 672}, {{100, 1000}, 100.0 / 672}};
   makeShell();
   for (const auto& c : cases) {
     shell->resize(c.window);
@@ -309,8 +312,8 @@ TEST_F(AppShellTest, ClicksWithoutTravelAndOtherButtonsNeverMoveOrResize) {
     sendToBoard(*shell, QEvent::MouseButtonRelease, {40.0 + 3 * travel, 40}, button, Qt::NoButton);
   }
   QWidget* grip = shell->resizeGrip();
-  QMouseEvent rightOnGrip(QEvent::MouseButtonPress, QPointF(8, 8), grip->mapToGlobal(QPointF(8, 8)),
-                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QMouseEvent rightOnGrip(QEvent::MouseButtonPress, QPointF(8, 8), grip->mapToGlobal(QPointF(8, 8)), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
   QCoreApplication::sendEvent(grip, &rightOnGrip);
   EXPECT_TRUE(windowOps.calls.empty());
   EXPECT_FALSE(shell->dragBorderShown());

@@ -39,10 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PayloadCase{"number", R"({"key_code":65})", {}},
                       PayloadCase{"null_code", R"({"key_code":null})", {}},
                       PayloadCase{"object_code", R"({"key_code":{"id":"KeyA"}})", {}},
-                      PayloadCase{"missing", R"({"keyCode":"KeyA"})", {}},
-                      PayloadCase{"bare_string", R"("KeyA")", {}},
-                      PayloadCase{"array", R"(["KeyA"])", {}},
-                      PayloadCase{"null", "null", {}}),
+                      PayloadCase{"missing", R"({"keyCode":"KeyA"})", {}}, PayloadCase{"bare_string", R"("KeyA")", {}},
+                      PayloadCase{"array", R"(["KeyA"])", {}}, PayloadCase{"null", "null", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BridgeKeyPressSource, PressesArriveInOrderUntilUnsubscribed) {

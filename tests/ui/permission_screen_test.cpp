@@ -34,8 +34,8 @@ TEST(HintPulse, RisesToFullHalfwayAndFallsBackEveryTwoSeconds) {
   struct Case {
     double phaseMs, opacity;
   };
-  for (const Case& c : std::vector<Case>{
-           {0, 0.5}, {500, 0.75}, {1000, 1.0}, {1500, 0.75}, {2000, 0.5}, {3000, 1.0}, {4000, 0.5}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, 0.5}, {500, 0.75}, {1000, 1.0}, {1500, 0.75}, {2000, 0.5}, {3000, 1.0}, {4000, 0.5}}) {
     EXPECT_NEAR(hintPulseOpacity(c.phaseMs), c.opacity, 1e-3) << c.phaseMs;
   }
   // Eased: slow at the ends, fast in the middle of each half.
@@ -117,8 +117,8 @@ TEST_F(PermissionScreenTest, HintKeepsPulsing) {
 TEST_F(PermissionScreenTest, BackgroundMovesAndDoubleClickTogglesMaximisedButTheCardDoesNeither) {
   const QPoint corner(8, 8);
   QTest::mousePress(&screen, Qt::LeftButton, {}, corner);
-  QMouseEvent move(QEvent::MouseMove, QPointF(corner + QPoint(40, 0)), screen.mapToGlobal(QPointF(corner + QPoint(40, 0))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(corner + QPoint(40, 0)),
+                   screen.mapToGlobal(QPointF(corner + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&screen, &move);
   QTest::mouseRelease(&screen, Qt::LeftButton, {}, corner + QPoint(40, 0));
   EXPECT_EQ(window.moves, 1);
@@ -162,8 +162,8 @@ TEST(PermissionTexts, EachBackendAsksForWhatItNeeds) {
       {KeyBackend::Evdev,
        "Open Help",
        {QStringLiteral("/dev/input/event*"), QStringLiteral("<b style=\"color: #bbb;\">input</b> group"),
-        QStringLiteral("sudo usermod -aG input $USER"), QStringLiteral("udev rule"),
-        QStringLiteral("log in again"), QStringLiteral("never what you type")},
+        QStringLiteral("sudo usermod -aG input $USER"), QStringLiteral("udev rule"), QStringLiteral("log in again"),
+        QStringLiteral("never what you type")},
        {QStringLiteral("Accessibility"), QStringLiteral("System Settings")}},
   };
   for (const auto& c : cases) {

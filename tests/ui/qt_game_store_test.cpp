@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "farm/saved_game.h"
 #include "farm/new_game.h"
+#include "farm/saved_game.h"
 #include "temp_folder.h"
 
 namespace growdeck {

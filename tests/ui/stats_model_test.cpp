@@ -117,8 +117,8 @@ TEST(StatsKeyList, BarBlocksAndColours) {
     std::int64_t count, top;
     int filled;
   };
-  for (const Case& c : std::vector<Case>{
-           {100, 100, 20}, {10, 100, 2}, {1, 40, 1}, {1, 41, 0}, {3, 40, 2}, {0, 100, 0}, {39, 40, 20}}) {
+  for (const Case& c :
+       std::vector<Case>{{100, 100, 20}, {10, 100, 2}, {1, 40, 1}, {1, 41, 0}, {3, 40, 2}, {0, 100, 0}, {39, 40, 20}}) {
     SCOPED_TRACE(testing::Message() << c.count << "/" << c.top);
     EXPECT_EQ(filledBlocks(c.count, c.top), c.filled);
   }
@@ -215,8 +215,8 @@ TEST(StatsCalendar, LevelsByQuartersOfTheLargestDay) {
 }
 
 TEST(StatsCalendar, LaterEntryWinsForARepeatedDateAndTooltipsReadAsDays) {
-  const auto calendar =
-      activityCalendar({{"2025-03-07", 10, 1, 0}, {"2025-03-05", 2, 0, 0}, {"2025-03-07", 1520, 4, 0}}, kFriday);
+  const auto calendar = activityCalendar(
+      {{"2025-03-07", 10, 1, 0}, {"2025-03-05", 2, 0, 0}, {"2025-03-07", 1520, 4, 0}}, kFriday);
   const auto& friday = calendar.days[4];
   EXPECT_EQ(dayTooltip(friday), "2025-03-07: 1520 keys, 4 harvests");
   EXPECT_EQ(dayTooltip(calendar.days[2]), "2025-03-05: 2 keys, 0 harvests");
@@ -253,10 +253,18 @@ TEST(StatsCalendar, MonthLabelsAreSpreadSoThatNoneOverlaps) {
            {"far apart stay", {{"Sep", 0}, {"Oct", 4}}, 6, 2, {{"Sep", 0}, {"Oct", 4}}},
            {"a month begun in week 0 moves right", {{"Feb", 0}, {"Mar", 0}}, 3, 2, {{"Feb", 0}, {"Mar", 2}}},
            {"one begun in week 1 too", {{"Nov", 0}, {"Dec", 1}}, 14, 2, {{"Nov", 0}, {"Dec", 2}}},
-           {"the next one is still clear", {{"Feb", 0}, {"Mar", 0}, {"Apr", 4}}, 8, 2, {{"Feb", 0}, {"Mar", 2}, {"Apr", 4}}},
+           {"the next one is still clear",
+            {{"Feb", 0}, {"Mar", 0}, {"Apr", 4}},
+            8,
+            2,
+            {{"Feb", 0}, {"Mar", 2}, {"Apr", 4}}},
            {"no room: the earlier gives way", {{"Dec", 0}, {"Jan", 0}}, 1, 2, {{"Jan", 0}}},
            {"no room in two weeks either", {{"Feb", 0}, {"Mar", 0}}, 2, 2, {{"Mar", 0}}},
-           {"wide labels need three weeks", {{"Nov", 0}, {"Dec", 1}, {"Jan", 5}}, 14, 3, {{"Nov", 0}, {"Dec", 3}, {"Jan", 6}}},
+           {"wide labels need three weeks",
+            {{"Nov", 0}, {"Dec", 1}, {"Jan", 5}},
+            14,
+            3,
+            {{"Nov", 0}, {"Dec", 3}, {"Jan", 6}}},
        }) {
     SCOPED_TRACE(c.what);
     const auto placed = spreadMonthLabels(c.labels, c.weeks, c.minWeeksApart);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -14,13 +15,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
 
 #include "farm/board_layout.h"
 #include "farm/new_game.h"
 #include "shell/window_operations.h"
-#include "ui/stats_widgets.h"
 #include "stats_test_support.h"
+#include "ui/stats_widgets.h"
 
 namespace growdeck {
 namespace {
@@ -38,18 +38,18 @@ class RecordingWindow : public WindowOperations {
 GameState playedGame() {
   GameState state = createDefaultGameState();
   const std::pair<const char*, std::int64_t> presses[] = {
-      {"KeyE", 2210}, {"Space", 3120}, {"KeyA", 1500}, {"KeyT", 1320}, {"KeyO", 1190}, {"Return", 402},
-      {"ShiftLeft", 388}, {"Num1", 51}, {"_gap_l", 4}, {"MediaPlay", 12}, {"KeyQ", 31}, {"KeyZ", 12}};
+      {"KeyE", 2210},     {"Space", 3120}, {"KeyA", 1500}, {"KeyT", 1320},    {"KeyO", 1190}, {"Return", 402},
+      {"ShiftLeft", 388}, {"Num1", 51},    {"_gap_l", 4},  {"MediaPlay", 12}, {"KeyQ", 31},   {"KeyZ", 12}};
   for (const auto& [id, count] : presses) state.totalKeyPresses[id] = count;
   const std::pair<const char*, std::int64_t> harvests[] = {
       {"apple", 12}, {"green_apple", 12}, {"carrot", 7}, {"chicken", 5}, {"strawberry", 3}, {"cat", 2},
-      {"owl", 1}, {"mango", 1}, {"dragon", 1}, {"fox", 2}, {"durian", 4}};
+      {"owl", 1},    {"mango", 1},        {"dragon", 1}, {"fox", 2},     {"durian", 4}};
   for (const auto& [id, count] : harvests) state.harvestsByCrop[id] = count;
   state.goldenHarvests["apple"] = 2;
   state.goldenHarvests["fox"] = 1;
   state.totalHarvested = 50;
   state.totalPestsRemoved = 1234;
-  state.dailyStats = {{"2025-02-20", 800, 3, 0}, {"2025-02-21", 2400, 6, 1}, {"2025-02-25", 120, 0, 0},
+  state.dailyStats = {{"2025-02-20", 800, 3, 0},   {"2025-02-21", 2400, 6, 1}, {"2025-02-25", 120, 0, 0},
                       {"2025-03-03", 3200, 12, 2}, {"2025-03-05", 1600, 8, 0}, {"2025-03-07", 1520, 4, 1}};
   return state;
 }
@@ -60,8 +60,8 @@ GameState playedGame() {
 GameState largeGame() {
   GameState state = createDefaultGameState();
   const std::pair<const char*, std::int64_t> presses[] = {
-      {"Space", 1234567}, {"KeyE", 254321}, {"KeyT", 198765}, {"Backspace", 123456}, {"ShiftLeft", 98765},
-      {"Return", 45678}, {"MediaPlayPause", 4321}, {"Num1", 987}, {"KeyZ", 12}};
+      {"Space", 1234567}, {"KeyE", 254321},         {"KeyT", 198765}, {"Backspace", 123456}, {"ShiftLeft", 98765},
+      {"Return", 45678},  {"MediaPlayPause", 4321}, {"Num1", 987},    {"KeyZ", 12}};
   for (const auto& [id, count] : presses) state.totalKeyPresses[id] = count;
   state.harvestsByCrop["apple"] = 1764;
   state.harvestsByCrop["carrot"] = 987654;
@@ -186,8 +186,8 @@ TEST_F(StatsPanelTest, BackdropClickClosesDragMovesAndThePanelKeepsItsClicks) {
   EXPECT_EQ(window.moves, 0);
 
   QTest::mousePress(&panel, Qt::LeftButton, {}, beside);
-  QMouseEvent move(QEvent::MouseMove, QPointF(beside + QPoint(30, 0)), panel.mapToGlobal(QPointF(beside + QPoint(30, 0))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(beside + QPoint(30, 0)),
+                   panel.mapToGlobal(QPointF(beside + QPoint(30, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&panel, &move);
   QTest::mouseRelease(&panel, Qt::LeftButton, {}, beside + QPoint(30, 0));
   EXPECT_EQ(window.moves, 1);
@@ -315,9 +315,11 @@ TEST_F(StatsPanelTest, CropTilesKeepEveryDigitOfCountsAndGoldenCounts) {
     EXPECT_GE(layout.count.width(), countMetrics.horizontalAdvance(tile.countText()));
   }
   // Short figures share a line; a row that holds a two-line tile is as tall as it, all of it.
-  const auto dragon = std::find_if(tiles.begin(), tiles.end(), [](auto* t) { return t->toolTip().startsWith("Dragon:"); });
+  const auto dragon = std::find_if(tiles.begin(), tiles.end(),
+                                   [](auto* t) { return t->toolTip().startsWith("Dragon:"); });
   EXPECT_FALSE((*dragon)->countLayout((*dragon)->width(), (*dragon)->height()).twoLines);
-  const auto apple = std::find_if(tiles.begin(), tiles.end(), [](auto* t) { return t->toolTip().startsWith("Apple:"); });
+  const auto apple = std::find_if(tiles.begin(), tiles.end(),
+                                  [](auto* t) { return t->toolTip().startsWith("Apple:"); });
   EXPECT_TRUE((*apple)->countLayout((*apple)->width(), (*apple)->height()).twoLines);
   EXPECT_EQ((*apple)->height(), (*apple)->heightForWidth((*apple)->width()));
   for (const auto* tile : tiles) {
@@ -375,10 +377,12 @@ TEST_F(StatsPanelTest, MonthLabelsNeverOverlap) {
   ASSERT_EQ(shown, (std::vector<MonthLabel>{{"Jan", 0}, {"Feb", 2}, {"Mar", 4}}));
   for (std::size_t i = 1; i < shown.size(); ++i) {
     // A pixel of air at least between one label and the next.
-    EXPECT_FALSE(calendar->monthLabelRect(shown[i - 1]).adjusted(0, 0, 1, 0).intersects(calendar->monthLabelRect(shown[i])))
+    EXPECT_FALSE(
+        calendar->monthLabelRect(shown[i - 1]).adjusted(0, 0, 1, 0).intersects(calendar->monthLabelRect(shown[i])))
         << shown[i].text;
   }
-  EXPECT_LE(calendar->monthLabelRect(shown.back()).right(), calendar->minimumWidth()) << "the box is wide enough for it";
+  EXPECT_LE(calendar->monthLabelRect(shown.back()).right(), calendar->minimumWidth())
+      << "the box is wide enough for it";
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include "artefacts.h"
 #include "farm/animations.h"
 #include "farm/board_layout.h"
 #include "farm/game_state.h"
 #include "farm/new_game.h"
-#include "artefacts.h"
 #include "tests/support/image_compare.h"
 #include "view/farm_frame.h"
 

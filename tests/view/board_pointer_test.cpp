@@ -19,8 +19,7 @@ class BoardPointerTest : public ::testing::Test {
   BoardPointerTest()
       : frame(clocks.clocks()),
         pointer({[this](const std::string& k) { calls.push_back("harvest " + k); },
-                 [this](const std::string& k) { calls.push_back("pest " + k); },
-                 [this] { ++frames; }}) {
+                 [this](const std::string& k) { calls.push_back("pest " + k); }, [this] { ++frames; }}) {
     frame.setGameState(&state);
     frame.setAnimations(&animations);
   }
@@ -196,7 +195,8 @@ TEST_F(BoardWidgetTest, PressAndTravelStartsAWindowMoveAndNeverHarvests) {
   state.cells["KeyJ"].cropId = "apple";
   board.grab();
   const QPointF local = windowPointOf("KeyJ") - QPointF(board.geometry().topLeft());
-  QMouseEvent press(QEvent::MouseButtonPress, local, board.mapToGlobal(local), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, local, board.mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QCoreApplication::sendEvent(&board, &press);
   EXPECT_TRUE(press.isAccepted());
   EXPECT_TRUE(calls.empty()) << "a press alone neither harvests nor hands the pointer to the window manager";

@@ -131,7 +131,8 @@ TEST_F(CharactersOnBoard, SpritesShowOverTheBoardAndNothingElseChanges) {
   }
   int outside = 0;
   for (int y = 0; y < with.height(); ++y) {
-    for (int x = 0; x < with.width(); ++x) outside += !covered.contains(QPoint(x, y)) && with.pixel(x, y) != without.pixel(x, y);
+    for (int x = 0; x < with.width(); ++x)
+      outside += !covered.contains(QPoint(x, y)) && with.pixel(x, y) != without.pixel(x, y);
   }
   EXPECT_EQ(outside, 0);
 }

@@ -283,9 +283,9 @@ TEST_F(CharactersTest, SpriteSitsTwentyPixelsAboveTheCellCentreAndMirrorsWhenFac
 }
 
 TEST_F(CharactersTest, LaterRowsAndLaterCharactersAreDrawnOnTop) {
-  spawnFirst(0, 2, 3);     // id 0, row 3
-  spawnAnother(1, 5, 2);   // id 1, row 2
-  spawnAnother(2, 9, 2);   // id 2, row 2
+  spawnFirst(0, 2, 3);    // id 0, row 3
+  spawnAnother(1, 5, 2);  // id 1, row 2
+  spawnAnother(2, 9, 2);  // id 2, row 2
   characters.placeCharacters(176, 42, 1, 64, 32, now);
   std::vector<int> images;
   for (const Sprite* s : layer.paintOrder()) images.push_back(s->image);

@@ -151,7 +151,7 @@ TEST_F(SpritePaint, MirroredSpriteIsTheMirrorImage) {
 }
 
 TEST_F(SpritePaint, IsClippedToTheBoard) {
-  addAt(QPointF(10, 10));  // hangs over the top-left corner
+  addAt(QPointF(10, 10));                                 // hangs over the top-left corner
   const QImage image = paint(QRectF(0, 0, 672, 378), 2);  // a 2x display
   EXPECT_GT(opaqueIn(image, QRect(0, 0, 52, 52)), 100);
   // Clipped to a smaller board rectangle, nothing shows outside it.

@@ -67,7 +67,7 @@ TEST_F(FarmFrameTest, StageHeightsAndRipeRarityColours) {
   const struct {
     Stage stage;
     double height;
-  } heights[] = {{Stage::Empty, 8},  {Stage::Watering, 12}, {Stage::Sprout, 16},   {Stage::Tree, 22},
+  } heights[] = {{Stage::Empty, 8},  {Stage::Watering, 12}, {Stage::Sprout, 16},    {Stage::Tree, 22},
                  {Stage::Fruit, 26}, {Stage::Fallow, 6},    {Stage::Overworked, 10}};
   for (const auto& h : heights) {
     cell("KeyQ").stage = h.stage;
@@ -93,7 +93,8 @@ TEST_F(FarmFrameTest, RipeLegendaryPlotTakesItsRarityColour) {
   EXPECT_TRUE(colourAtIs(image, centroid(p.front), scaleColor("#F59E0B", 0.75)));
   // Towards the right corner of the top face, clear of the icon, label and glow dots.
   const QPointF top = centroid(p.top) + QPointF(24, 0);
-  const QColor veiled(qRound(0xF5 * 0.92 + 255 * 0.08), qRound(0x9E * 0.92 + 255 * 0.08), qRound(0x0B * 0.92 + 255 * 0.08));
+  const QColor veiled(qRound(0xF5 * 0.92 + 255 * 0.08), qRound(0x9E * 0.92 + 255 * 0.08),
+                      qRound(0x0B * 0.92 + 255 * 0.08));
   EXPECT_TRUE(colourNear(image.pixelColor(top.toPoint()), veiled, 2));
 }
 

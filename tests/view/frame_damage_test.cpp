@@ -53,8 +53,8 @@ class PartialRepaint : public ::testing::TestWithParam<Placement> {
 
   QImage blank() const {
     const double ratio = GetParam().ratio;
-    QImage image(static_cast<int>(std::ceil(board.width() * ratio)), static_cast<int>(std::ceil(board.height() * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(static_cast<int>(std::ceil(board.width() * ratio)),
+                 static_cast<int>(std::ceil(board.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
@@ -84,7 +84,8 @@ class PartialRepaint : public ::testing::TestWithParam<Placement> {
       keepFrame(screen, std::string("partial_") + GetParam().name);
       keepFrame(full, std::string("full_") + GetParam().name);
     }
-    EXPECT_TRUE(same) << when << ": the partial repaint left the screen unlike the whole frame (device pixels); asked for "
+    EXPECT_TRUE(same) << when
+                      << ": the partial repaint left the screen unlike the whole frame (device pixels); asked for "
                       << region.boundingRect().x() << "," << region.boundingRect().y() << " "
                       << region.boundingRect().width() << "x" << region.boundingRect().height();
   }
@@ -414,8 +415,8 @@ TEST_P(PlotReach, HoldsEverythingThePlotDraws) {
       const auto it = map.find(rc.key);
       return it == map.end() ? 1e18 : static_cast<double>(now - it->second);
     };
-    const PlotEffects e{age(atNow.recentHits) < kHitPulseMs, age(atNow.recentHarvests) < kHarvestBurstMs,
-                        rc.golden, age(atNow.recentPestRemovals) < kPestRemovalMs};
+    const PlotEffects e{age(atNow.recentHits) < kHitPulseMs, age(atNow.recentHarvests) < kHarvestBurstMs, rc.golden,
+                        age(atNow.recentPestRemovals) < kPestRemovalMs};
     const double flip = rc.flipped ? -1 : 1;
     const QRectF reach = plotPaintReach(prismOf(shownFrame, rc.key), label, flip, plotLook(&cell), e, now) |
                          plotPaintReach(prismOf(bareFrame, rc.key), label, flip, plotLook(nullptr), {}, now);
@@ -431,8 +432,8 @@ TEST_P(PlotReach, HoldsEverythingThePlotDraws) {
         where |= QRect(x, y, 1, 1);
       }
     }
-    EXPECT_EQ(outside, 0) << "at +" << t << " ms, outside the reach around " << where.x() / 2 << ","
-                          << where.y() / 2 << " " << where.width() / 2 << "x" << where.height() / 2;
+    EXPECT_EQ(outside, 0) << "at +" << t << " ms, outside the reach around " << where.x() / 2 << "," << where.y() / 2
+                          << " " << where.width() / 2 << "x" << where.height() / 2;
     clocks.wall -= t;
   }
 }
@@ -487,7 +488,8 @@ TEST(FrameDamageCells, ChangedPlotCoversItsOldAndNewPictureOnly) {
     return prism;
   };
   // The golden fruit's glow reaches far past the bare soil left after it.
-  const QRectF goldenBefore = plotPaintReach(prismAt("KeyG", Stage::Fruit), "G", 1, plotLook(&state.cells["KeyG"]), {}, now);
+  const QRectF goldenBefore = plotPaintReach(prismAt("KeyG", Stage::Fruit), "G", 1, plotLook(&state.cells["KeyG"]), {},
+                                             now);
   state.cells["KeyG"] = Cell{};
   // The fallow plot starts growing again with a press.
   state.cells["KeyJ"].stage = Stage::Watering;

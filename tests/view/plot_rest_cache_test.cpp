@@ -102,8 +102,8 @@ class PlotRestCacheTest : public ::testing::TestWithParam<Placement> {};
 TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
   const Placement at = GetParam();
   GameState state = createDefaultGameState();
-  const Stage stages[] = {Stage::Empty, Stage::Watering, Stage::Sprout, Stage::Tree, Stage::Fruit, Stage::Fallow,
-                          Stage::Overworked};
+  const Stage stages[] = {Stage::Empty, Stage::Watering, Stage::Sprout,    Stage::Tree,
+                          Stage::Fruit, Stage::Fallow,   Stage::Overworked};
   std::size_t i = 0;
   for (auto& [key, cell] : state.cells) {
     cell.stage = stages[i % 7];

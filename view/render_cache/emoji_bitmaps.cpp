@@ -52,7 +52,8 @@ void boxBlur(std::vector<float>& values, int width, int height, int radius, bool
       line[static_cast<std::size_t>(i)] = static_cast<float>(sum / (2 * radius + 1));
       sum += at(i + radius + 1) - at(i - radius);
     }
-    for (int i = 0; i < length; ++i) values[static_cast<std::size_t>(start + i * step)] = line[static_cast<std::size_t>(i)];
+    for (int i = 0; i < length; ++i)
+      values[static_cast<std::size_t>(start + i * step)] = line[static_cast<std::size_t>(i)];
   }
 }
 
@@ -61,7 +62,8 @@ QImage glow(std::string_view emoji, double ratio) {
   const int w = glyph.width(), h = glyph.height();
   std::vector<float> alpha(static_cast<std::size_t>(w * h));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) alpha[static_cast<std::size_t>(y * w + x)] = static_cast<float>(qAlpha(glyph.pixel(x, y)));
+    for (int x = 0; x < w; ++x)
+      alpha[static_cast<std::size_t>(y * w + x)] = static_cast<float>(qAlpha(glyph.pixel(x, y)));
   // A canvas shadow blur of 15 is a Gaussian of deviation 7.5; three box passes come close.
   const double sigma = 7.5 * ratio;
   const int radius = std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));

@@ -37,8 +37,7 @@ class FaceBitmaps {
   // from a bitmap; false when it cannot (a rotated or sheared transform, more than four
   // corners) and the caller has to fill it itself. With `scale`, the
   // painter's transform is the face's resting one and the bitmap is drawn scaled on the device.
-  bool fill(QPainter& painter, std::span<const QPointF> face, const QColor& colour,
-            const DeviceScale* scale = nullptr);
+  bool fill(QPainter& painter, std::span<const QPointF> face, const QColor& colour, const DeviceScale* scale = nullptr);
 
   // While a plot pulses, the painter's transform carries the pulse's scale; faces filled
   // meanwhile are looked up at their resting place and drawn scaled by `pulse`, so the pulse

@@ -26,7 +26,8 @@ void FrameBuffer::paint(QPainter& target, const QRegion& region, QSize size, con
   // rendered into an image of another pixel ratio (QWidget::render) paints at the image's.
   const double scale = beneathWorld(target).m11();
   const double ratio = scale > 0 ? scale : 1.0;
-  const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)));
+  const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)),
+                     static_cast<int>(std::ceil(size.height() * ratio)));
   if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
     image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(ratio);
