@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace growdeck {
 
@@ -21,33 +22,61 @@ bool isModifierKey(std::string_view keyId) {
 
 bool pressCounts(std::string_view keyId, bool isRepeat) { return !isRepeat || !isModifierKey(keyId); }
 
+namespace {
+
+// How far `later` is after `earlier` on the wrapping server clock; negative if it is before.
+std::int32_t since(ServerTime earlier, ServerTime later) { return static_cast<std::int32_t>(later - earlier); }
+
+}  // namespace
+
 void RepeatSchedule::setSettings(const RepeatSettings& settings) {
   settings_ = settings;
   if (repeating_ && (!settings_.enabled || !settings_.perKey.test(*repeating_))) repeating_.reset();
 }
 
-void RepeatSchedule::press(unsigned keycode, Clock::time_point now) {
+RepeatSchedule::Repeats RepeatSchedule::press(unsigned keycode, ServerTime time) {
+  const Repeats before = takeDue(time - 1);
   // A key that does not repeat leaves the one repeating alone, as the server does.
-  if (!settings_.enabled || keycode >= settings_.perKey.size() || !settings_.perKey.test(keycode)) return;
+  if (!settings_.enabled || keycode >= settings_.perKey.size() || !settings_.perKey.test(keycode)) return before;
   repeating_ = keycode;
-  due_ = now + settings_.delay;
+  due_ = time + static_cast<ServerTime>(settings_.delay.count());
+  return before;
 }
 
-void RepeatSchedule::release(unsigned keycode) {
+RepeatSchedule::Repeats RepeatSchedule::release(unsigned keycode, ServerTime time) {
+  const Repeats before = takeDue(time - 1);
   if (repeating_ == keycode) repeating_.reset();
+  return before;
 }
 
-std::optional<RepeatSchedule::Clock::time_point> RepeatSchedule::nextDue() const {
+std::optional<ServerTime> RepeatSchedule::nextDue() const {
   if (!repeating_) return std::nullopt;
   return due_;
 }
 
-std::pair<unsigned, int> RepeatSchedule::takeDue(Clock::time_point now) {
-  if (!repeating_ || now < due_) return {repeating_.value_or(0), 0};
-  const auto interval = std::max(settings_.interval, std::chrono::milliseconds(1));
-  const int count = static_cast<int>((now - due_) / interval) + 1;
-  due_ += count * interval;
+RepeatSchedule::Repeats RepeatSchedule::takeDue(ServerTime time) {
+  if (!repeating_ || since(due_, time) < 0) return {repeating_.value_or(0), 0};
+  const auto interval = static_cast<std::int32_t>(std::max<std::int64_t>(settings_.interval.count(), 1));
+  const int count = since(due_, time) / interval + 1;
+  due_ += static_cast<ServerTime>(count * interval);
   return {*repeating_, count};
+}
+
+void ServerClock::saw(ServerTime time, LocalClock::time_point readAt) {
+  const auto guess = at(readAt);
+  if (guess && since(*guess, time) <= 0) return;
+  time_ = time;
+  readAt_ = readAt;
+}
+
+std::optional<ServerTime> ServerClock::at(LocalClock::time_point now) const {
+  if (!time_) return std::nullopt;
+  const auto elapsed = std::chrono::floor<std::chrono::milliseconds>(now - readAt_);
+  return *time_ + static_cast<ServerTime>(elapsed.count());
+}
+
+ServerClock::LocalClock::time_point ServerClock::localTimeOf(ServerTime time) const {
+  return readAt_ + std::chrono::milliseconds(since(*time_, time));
 }
 
 }  // namespace growdeck

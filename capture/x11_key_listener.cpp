@@ -24,12 +24,12 @@ enum class Wake { Connection, Stop, ConnectionLost, Timeout };
 // Blocks until the X connection has data, the listener is asked to stop or, when given, the
 // deadline has come.
 Wake waitForInput(Display* display, int stopFd,
-                  std::optional<RepeatSchedule::Clock::time_point> deadline = std::nullopt) {
+                  std::optional<ServerClock::LocalClock::time_point> deadline = std::nullopt) {
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {stopFd, POLLIN, 0}};
   for (;;) {
     int timeout = -1;
     if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - RepeatSchedule::Clock::now());
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - ServerClock::LocalClock::now());
       timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
     }
     const int ready = poll(fds, 2, timeout);
@@ -63,10 +63,16 @@ RepeatSettings readRepeatSettings(Display* display) {
   return settings;
 }
 
+void pushRepeats(RepeatSchedule::Repeats repeats, KeySourceContext& context) {
+  for (int i = 0; i < repeats.second; ++i) pushKeycode(static_cast<int>(repeats.first), context, true);
+}
+
 // Raw events reach the root window whatever window has the focus and even during another
 // client's grab. The server's autorepeat happens after them, so a held key shows once there;
 // its repeats are made here from the server's autorepeat settings, which are read again
-// whenever they change, so that a held key counts as on the other routes.
+// whenever they change, so that a held key counts as on the other routes. They are timed by
+// the events' server times: a press and its release read together, by a listener that fell
+// behind, still count the repeats the server made between them.
 void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
   Display* display = connection.display();
   const auto xiOpcode = xinput22Opcode(display);
@@ -78,6 +84,7 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
   int xkbEvent = 0;
   const bool xkb = XkbQueryExtension(display, nullptr, &xkbEvent, nullptr, nullptr, nullptr);
   RepeatSchedule repeats;
+  ServerClock serverClock;
   if (xkb) {
     const unsigned long controls = XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask;
     XkbSelectEventDetails(display, XkbUseCoreKbd, XkbControlsNotify, controls, controls);
@@ -105,23 +112,30 @@ void watchRawKeyPresses(X11Connection& connection, KeySourceContext& context) {
       XGenericEventCookie& cookie = event.xcookie;
       if (cookie.type != GenericEvent || cookie.extension != *xiOpcode) continue;
       if (!XGetEventData(display, &cookie)) continue;
-      const int keycode = static_cast<const XIRawEvent*>(cookie.data)->detail;
+      const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+      const auto keycode = static_cast<unsigned>(raw->detail);
+      const auto time = static_cast<ServerTime>(raw->time);
       if (cookie.evtype == XI_RawKeyPress) {
-        pushKeycode(keycode, context);
-        repeats.press(static_cast<unsigned>(keycode), RepeatSchedule::Clock::now());
+        serverClock.saw(time, ServerClock::LocalClock::now());
+        pushRepeats(repeats.press(keycode, time), context);
+        pushKeycode(raw->detail, context);
       } else if (cookie.evtype == XI_RawKeyRelease) {
-        repeats.release(static_cast<unsigned>(keycode));
+        serverClock.saw(time, ServerClock::LocalClock::now());
+        pushRepeats(repeats.release(keycode, time), context);
       }
       XFreeEventData(display, &cookie);
     }
     // Reading met the end of the connection: a server that went away over TCP shows this way.
     if (connection.lost()) break;
     if (auto error = connection.takeError()) context.ignored(*error);
-    const Wake wake = waitForInput(display, context.stopFd(), repeats.nextDue());
+    const auto due = repeats.nextDue();
+    const Wake wake = waitForInput(display, context.stopFd(),
+                                   due ? std::optional(serverClock.localTimeOf(*due)) : std::nullopt);
     if (wake == Wake::Stop) return;
     if (wake == Wake::Timeout) {
-      const auto [keycode, count] = repeats.takeDue(RepeatSchedule::Clock::now());
-      for (int i = 0; i < count; ++i) pushKeycode(static_cast<int>(keycode), context, true);
+      // A release that came in meanwhile goes first: it ends the repeats.
+      if (XPending(display) > 0) continue;
+      if (const auto now = serverClock.at(ServerClock::LocalClock::now())) pushRepeats(repeats.takeDue(*now), context);
       continue;
     }
     // What the server sent before it hung up is still read, once.

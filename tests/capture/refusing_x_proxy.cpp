@@ -121,6 +121,8 @@ RefusingXProxy::RefusingXProxy(const std::string& serverDisplay, const char* ext
 namespace {
 constexpr char kStop = 1;
 constexpr char kSendError = 2;
+constexpr char kHoldBack = 3;
+constexpr char kLetThrough = 4;
 }  // namespace
 
 RefusingXProxy::~RefusingXProxy() {
@@ -133,6 +135,10 @@ RefusingXProxy::~RefusingXProxy() {
 }
 
 void RefusingXProxy::sendUnbiddenError() { [[maybe_unused]] auto written = write(wakePipe_[1], &kSendError, 1); }
+
+void RefusingXProxy::holdBack(bool held) {
+  [[maybe_unused]] auto written = write(wakePipe_[1], held ? &kHoldBack : &kLetThrough, 1);
+}
 
 void RefusingXProxy::run() {
   const int serverNumber = std::stoi(serverDisplay_.substr(serverDisplay_.find(':') + 1));
@@ -210,10 +216,12 @@ void RefusingXProxy::run() {
     link.toClient.insert(link.toClient.end(), error, error + sizeof error);
   };
 
+  bool heldBack = false;
   for (;;) {
     std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
     for (const Link& link : links) {
-      fds.push_back({link.client, static_cast<short>(POLLIN | (link.toClient.empty() ? 0 : POLLOUT)), 0});
+      const bool toClient = !heldBack && !link.toClient.empty();
+      fds.push_back({link.client, static_cast<short>(POLLIN | (toClient ? POLLOUT : 0)), 0});
       fds.push_back({link.server, static_cast<short>(POLLIN | (link.toServer.empty() ? 0 : POLLOUT)), 0});
     }
     if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -223,7 +231,9 @@ void RefusingXProxy::run() {
     if (fds[0].revents != 0) {
       char command = kStop;
       if (read(wakePipe_[0], &command, 1) != 1 || command == kStop) break;
-      for (Link& link : links) sendError(link);
+      if (command == kSendError)
+        for (Link& link : links) sendError(link);
+      if (command == kHoldBack || command == kLetThrough) heldBack = command == kHoldBack;
     }
 
     for (std::size_t i = links.size(); i-- > 0;) {
@@ -234,7 +244,7 @@ void RefusingXProxy::run() {
         ok = readInto(link.server, link.fromServer);
         passMessages(link);
       }
-      ok = ok && writeFrom(link.server, link.toServer) && writeFrom(link.client, link.toClient);
+      ok = ok && writeFrom(link.server, link.toServer) && (heldBack || writeFrom(link.client, link.toClient));
       if (ok) continue;
       close(link.client);
       close(link.server);

@@ -9,7 +9,7 @@ namespace growdeck::testing {
 // Stands between X clients and a real X server and makes the server refuse one kind of
 // extension request: such a request goes on with a minor opcode that no extension uses, so the
 // server itself answers it with a BadRequest error. Everything else passes unchanged, unless
-// the test asks for an error out of the blue.
+// the test asks for an error out of the blue or to hold the server's messages back.
 class RefusingXProxy {
  public:
   // `serverDisplay` is ":N" of a local server; `extension` is the name the server knows the
@@ -26,6 +26,9 @@ class RefusingXProxy {
   // Sends every client, between two of the server's messages, an error the server never made:
   // BadValue for the latest request the server has answered.
   void sendUnbiddenError();
+  // Holds back what the server sends until `holdBack(false)`, as for a client that is too busy
+  // to read: the server's messages then reach it all at once.
+  void holdBack(bool held);
 
  private:
   void run();

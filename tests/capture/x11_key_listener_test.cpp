@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "capture/key_listener.h"
 #include "capture/permission.h"
+#include "refusing_x_proxy.h"
 #include "test_support.h"
 
 namespace growdeck {
 namespace {
 
 using testing::EmittedKeys;
+using testing::RefusingXProxy;
 using testing::routeName;
 using testing::ScopedEnv;
 using testing::StderrCapture;
@@ -139,6 +143,40 @@ TEST_P(X11KeyListenerTest, HeldLetterCountsItsRepeatsAndAHeldModifierOnce) {
   // 1.5 s held: the server's default delay of 660 ms and 25 repeats a second give about 20.
   EXPECT_GE(ids.size(), 5U);
   EXPECT_LE(ids.size(), 40U);
+}
+
+// A listener too busy to read gets a held key's press and release at once, long after the
+// server saw them; it counts the repeats the server made in between all the same.
+TEST_P(X11KeyListenerTest, AListenerThatReadsLateCountsTheSameRepeats) {
+  RefusingXProxy proxy(server_->display());
+  ASSERT_FALSE(proxy.display().empty());
+  EmittedKeys keys;
+  std::unique_ptr<KeyListener> listener;
+  {
+    ScopedEnv throughProxy("DISPLAY", proxy.display().c_str());
+    listener = startListening(keys);
+  }
+  proxy.holdBack(true);
+  holdKey("a");
+  press({"Escape"});
+  proxy.holdBack(false);
+  const auto escapes = [&keys] {
+    const auto ids = keys.ids();
+    return std::count(ids.begin(), ids.end(), "Escape");
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (escapes() == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no Escape";
+    keys.waitFor(keys.ids().size() + 1, std::chrono::milliseconds(100));
+  }
+  listener.reset();
+  const auto ids = keys.ids();
+  const auto held = std::count(ids.begin(), ids.end(), "KeyA");
+  EXPECT_EQ(escapes(), 1);
+  EXPECT_EQ(static_cast<std::size_t>(held) + 1, ids.size());
+  // As when read in time: 1.5 s held at the default delay and rate give about 20.
+  EXPECT_GE(held, 5);
+  EXPECT_LE(held, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, X11KeyListenerTest, ::testing::Values(X11KeyRoute::Record, X11KeyRoute::RawEvents),
