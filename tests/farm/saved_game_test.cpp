@@ -9,8 +9,6 @@
 #include "farm/growth_rules.h"
 #include "farm/harvest_rules.h"
 #include "farm/new_game.h"
-#include "shell/json_text.h"
-#include "shell/store_writer.h"
 #include "temp_folder.h"
 
 namespace growdeck {
@@ -19,9 +17,14 @@ namespace {
 using nlohmann::json;
 using testing::readText;
 
-const std::string kData = GROWDECK_SHELL_TEST_DATA;
+const std::string kData = GROWDECK_FARM_TEST_DATA;
 
-std::string savedText(const GameState& state) { return storeFileText({{"gameState", toJson(state)}}); }
+// The saved game of a golden store file, in its written form: dump() tells a count from a
+// float and writes members in the file's byte order, so equal forms are equal records. How the
+// store lays the text out is the store's own test.
+std::string goldenGame(const std::string& file) {
+  return json::parse(readText(kData + "/" + file)).at("gameState").dump();
+}
 
 Cell newGameCell(const std::string& key) { return createInitialCells().at(key); }
 
@@ -57,14 +60,14 @@ GameState playedGame() {
 }
 
 TEST(SavedGame, NewGameIsWrittenAsTheGoldenFile) {
-  EXPECT_EQ(savedText(createDefaultGameState()), readText(kData + "/new_game.json"));
+  EXPECT_EQ(toJson(createDefaultGameState()).dump(), goldenGame("new_game.json"));
 }
 
 TEST(SavedGame, PlayedGameIsWrittenAsTheGoldenFileAndReadBack) {
-  const std::string golden = readText(kData + "/played_game.json");
-  EXPECT_EQ(savedText(playedGame()), golden);
+  const std::string golden = goldenGame("played_game.json");
+  EXPECT_EQ(toJson(playedGame()).dump(), golden);
 
-  GameState loaded = migrateGameState(json::parse(golden).at("gameState"));
+  GameState loaded = migrateGameState(json::parse(golden));
   // Members come back in the order of the file, which is byte order.
   EXPECT_EQ(loaded.harvestsByCrop.begin()->first, "apple");
   EXPECT_EQ(toJson(loaded), toJson(playedGame()));
@@ -99,7 +102,7 @@ TEST(SavedGame, CountersAtTheLargestCountThatLoadsComeBackAfterMorePlay) {
   EXPECT_EQ(state.totalKeyPresses.at("KeyA"), kMaxSavedInteger);
   EXPECT_EQ(state.totalHarvested, kMaxSavedInteger);
   EXPECT_EQ(state.dailyStats.back().keyPresses, kMaxSavedInteger);
-  const GameState loaded = migrateGameState(json::parse(savedText(state)).at("gameState"));
+  const GameState loaded = migrateGameState(json::parse(toJson(state).dump()));
   // Maps come back in the order of the file, so the records are compared in their stored form.
   EXPECT_EQ(toJson(loaded), toJson(state));
   EXPECT_EQ(loaded.totalKeyPresses.at("KeyA"), kMaxSavedInteger);
@@ -356,18 +359,6 @@ TEST(SavedGame, DailyStatsKeepReadableDaysAndAtMostFourteen) {
   GameState short_ = migrateGameState({{"dailyStats", {days[3]}}});
   ASSERT_EQ(short_.dailyStats.size(), 1u);
   EXPECT_EQ(short_.dailyStats[0], (DailyStat{"2026-12-01", 0, 2, 0}));
-}
-
-TEST(SavedGame, ParsingRejectsTooDeepNestingButNotBracketsInStrings) {
-  EXPECT_FALSE(parseJsonText(std::string(100000, '[')).has_value());
-  EXPECT_FALSE(parseJsonText(std::string(100000, '[') + std::string(100000, ']')).has_value());
-  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_TRUE(parseJsonText(nested(kMaxJsonNesting)).has_value());
-  EXPECT_FALSE(parseJsonText(nested(kMaxJsonNesting + 1)).has_value());
-  EXPECT_TRUE(parseJsonText("{\"a\": \"" + std::string(1000, '[') + "\\\"[\"}").has_value());
-  for (const char* broken : {"", "{", "{\"a\":}", "[1,]", "nul", "\"\xff\"", "{} {}"}) {
-    EXPECT_FALSE(parseJsonText(broken).has_value()) << broken;
-  }
 }
 
 }  // namespace
