@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,6 +30,11 @@ EmitKeyPress EmittedKeys::emitter() {
 bool EmittedKeys::waitFor(std::size_t count, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   return arrived_.wait_for(lock, timeout, [&] { return ids_.size() >= count; });
+}
+
+bool EmittedKeys::waitForId(std::string_view id, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, timeout, [&] { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); });
 }
 
 std::vector<std::string> EmittedKeys::ids() {

@@ -19,6 +19,9 @@ class EmittedKeys {
   EmitKeyPress emitter();
   // Waits until at least `count` ids have arrived; false after `timeout`.
   bool waitFor(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until `id` has arrived: a marker key pressed last, when how many keys come before it
+  // is not known (a held key's repeats); false after `timeout`.
+  bool waitForId(std::string_view id, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::vector<std::string> ids();
 
  private:

@@ -131,7 +131,8 @@ TEST_P(X11KeyListenerTest, HeldLetterCountsItsRepeatsAndAHeldModifierOnce) {
   holdKey("a");
   holdKey("shift");
   press({"Escape"});
-  ASSERT_TRUE(keys.waitFor(3));
+  // Not a count of keys: the a's repeats alone may make any count before the Escape is read.
+  ASSERT_TRUE(keys.waitForId("Escape"));
   listener.reset();
   ASSERT_EQ(testing::run({"xset", "-r", "50"}), 0);
   auto ids = keys.ids();
@@ -160,19 +161,11 @@ TEST_P(X11KeyListenerTest, AListenerThatReadsLateCountsTheSameRepeats) {
   holdKey("a");
   press({"Escape"});
   proxy.holdBack(false);
-  const auto escapes = [&keys] {
-    const auto ids = keys.ids();
-    return std::count(ids.begin(), ids.end(), "Escape");
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (escapes() == 0) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no Escape";
-    keys.waitFor(keys.ids().size() + 1, std::chrono::milliseconds(100));
-  }
+  ASSERT_TRUE(keys.waitForId("Escape"));
   listener.reset();
   const auto ids = keys.ids();
   const auto held = std::count(ids.begin(), ids.end(), "KeyA");
-  EXPECT_EQ(escapes(), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "Escape"), 1);
   EXPECT_EQ(static_cast<std::size_t>(held) + 1, ids.size());
   // As when read in time: 1.5 s held at the default delay and rate give about 20.
   EXPECT_GE(held, 5);
