@@ -31,8 +31,6 @@ class SpriteAnimation {
   int frameAt(Millis elapsedMs) const;
   // Frame `index` as a square of `pixelSize` device pixels, mirrored left to right if asked.
   const QImage& frame(int index, int pixelSize, bool mirrored);
-  // How many scaled sets are held, for tests and measurements.
-  std::size_t scaledSetCount() const { return scaled_.size(); }
 
  private:
   std::vector<QImage> frames_;  // working copies

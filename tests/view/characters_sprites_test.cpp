@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "tests/support/image_compare.h"
 #include "view/characters.h"
 #include "view/sprite_layer.h"
 #include "view/sprite_library.h"
@@ -83,8 +84,9 @@ TEST(SpriteAnimation, KeepsPreScaledAndPreMirroredFrames) {
   EXPECT_EQ(plain.size(), QSize(32, 32));
   EXPECT_EQ(mirrored, plain.mirrored(true, false));
   EXPECT_NE(mirrored, plain) << "the cat is not symmetric";
-  EXPECT_EQ(&cat->frame(3, 32, false), &plain) << "scaled once, reused";
-  EXPECT_EQ(cat->scaledSetCount(), 2u);
+  // Both sets are kept side by side: each is scaled once and reused.
+  EXPECT_EQ(&cat->frame(3, 32, false), &plain);
+  EXPECT_EQ(&cat->frame(3, 32, true), &mirrored);
   EXPECT_EQ(cat->frame(0, 72, false).size(), QSize(72, 72));
 }
 
@@ -160,11 +162,17 @@ TEST_F(SpritePaint, IsClippedToTheBoard) {
   EXPECT_EQ(alphaSum(clipped.copy(0, 0, 40, 756)), 0);
 }
 
+// A 30 px sprite on a 2x display is the 60 px frame, pixel for pixel: not a smaller set
+// stretched, which would blur its edges.
 TEST_F(SpritePaint, UsesFramesScaledToTheDeviceSize) {
   addAt(QPointF(100, 100), 30);
-  paint(QRectF(0, 0, 672, 378), 2);
-  EXPECT_EQ(library.animation(0)->frame(0, 60, false).size(), QSize(60, 60));
-  EXPECT_EQ(library.animation(0)->scaledSetCount(), 1u) << "painted with the 60 px set made for it";
+  const QImage image = paint(QRectF(0, 0, 672, 378), 2);
+  const QImage& frame = library.animation(0)->frame(0, 60, false);
+  ASSERT_EQ(frame.size(), QSize(60, 60));
+  EXPECT_TRUE(testing_support::imagesMatch(image.copy(170, 170, 60, 60), frame, {}));
+  // The 32 px set, stretched to the same square, is visibly another picture.
+  const QImage stretched = library.animation(0)->frame(0, 32, false).scaled(60, 60);
+  EXPECT_FALSE(testing_support::imagesMatch(image.copy(170, 170, 60, 60), stretched, {}));
 }
 
 }  // namespace
