@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "capture/evdev_key_listener.h"
+#include "shell/key_latency_report.h"
 
 namespace growdeck {
 
@@ -31,7 +32,10 @@ void writeLine(std::string_view prefix, std::string_view reason) {
 
 }  // namespace
 
-void KeySourceContext::push(std::string_view keyId) { listener_.queue_.push(keyId); }
+void KeySourceContext::push(std::string_view keyId) {
+  key_latency::pressRead();
+  listener_.queue_.push(keyId);
+}
 
 int KeySourceContext::stopFd() const { return listener_.stopPipe_[0]; }
 

@@ -27,6 +27,7 @@
 #include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "host/x11_threads.h"
+#include "shell/key_latency_report.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
 #include "shell/messages.h"
@@ -100,7 +101,11 @@ int run(const UiFactory& createUi) {
                                     }},
                     [gate, paused = app.countingPaused](std::string_view keyId) {
                       // Paused counting drops presses here, before the game sees them.
-                      if (!paused->load(std::memory_order_relaxed)) gate->emitKeyPress(keyId);
+                      if (!paused->load(std::memory_order_relaxed)) {
+                        gate->emitKeyPress(keyId);
+                      } else {
+                        key_latency::pressDropped();
+                      }
                     });
 
   MainWindow window;

@@ -185,7 +185,8 @@ PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& wind
   pulse_->setLoopCount(-1);
   connect(pulse_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& value) { hintEffect_->setOpacity(hintPulseOpacity(value.toDouble())); });
-  pulse_->start();
+  // The pulse runs only while the screen is shown (showEvent): an animation wakes the program
+  // every display frame, and once the permission is granted the screen stays hidden for good.
 }
 
 PermissionScreen::~PermissionScreen() = default;
@@ -238,6 +239,16 @@ QWidget* PermissionScreen::createCard(KeyBackend backend) {
 }
 
 double PermissionScreen::hintOpacity() const { return hintEffect_->opacity(); }
+
+void PermissionScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  pulse_->start();
+}
+
+void PermissionScreen::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  pulse_->stop();
+}
 
 void PermissionScreen::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -1,5 +1,7 @@
 #include "ui/save_warning.h"
 
+#include <QEvent>
+
 #include "shell/save_outcome.h"
 
 namespace growdeck {
@@ -18,7 +20,22 @@ SaveWarning::SaveWarning(QWidget* parent) : QLabel(parent) {
   hide();
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, &SaveWarning::refresh);
-  poll_.start();
+  // The note itself is hidden most of the time, so the parent's showing and hiding (with the
+  // window's) says when to look.
+  if (parent) parent->installEventFilter(this);
+  if (!parent || parent->isVisible()) poll_.start();
+}
+
+bool SaveWarning::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget()) {
+    if (event->type() == QEvent::Show) {
+      refresh();
+      poll_.start();
+    } else if (event->type() == QEvent::Hide) {
+      poll_.stop();
+    }
+  }
+  return QLabel::eventFilter(watched, event);
 }
 
 void SaveWarning::refresh() {

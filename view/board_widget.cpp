@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "shell/key_latency_report.h"
+
 namespace growdeck {
 namespace {
 
@@ -200,6 +202,8 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
   });
   if (again) scheduleFrame();
   reportFirstFrameOnce();
+  // Queued, so that it runs once this repaint has been flushed to the window.
+  if (key_latency::enabled()) QMetaObject::invokeMethod(this, &key_latency::boardFlushed, Qt::QueuedConnection);
 }
 
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -59,6 +59,35 @@ scenario_shortcut() {
   e2e_expect_clean_exit first "SIGINT"
 }
 
+# A hidden window sleeps: nothing drawn and no timer faster than the game's own second, so its
+# UI thread wakes a few times a second at most (a display-rate timer or animation left running
+# wakes it some 60 times). Keys typed meanwhile are all counted.
+scenario_hidden() {
+  e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1.5
+  xdotool key super+shift+k
+  e2e_expect_map_state IsUnMapped "after Super+Shift+K"
+  sleep 2
+  local pid wakes_before wakes_after seconds=6
+  pid=$(e2e_growdeck_pid)
+  # The UI thread's id is the process's.
+  wakes_before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$pid/task/$pid/status")
+  sleep "$seconds"
+  wakes_after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$pid/task/$pid/status")
+  local wakes=$((wakes_after - wakes_before))
+  echo "hidden window: the UI thread woke $wakes times in $seconds s"
+  [ "$wakes" -le $((5 * seconds)) ] || e2e_fail "the hidden window's UI thread woke $wakes times in $seconds s"
+
+  e2e_focus_xterm 80x20+40+500
+  xdotool type --delay 40 'gggg'
+  sleep 1
+  kill -TERM "$pid"
+  e2e_expect_clean_exit first "SIGTERM"
+  jq -e '.gameState.totalKeyPresses.KeyG == 4' "$(e2e_store)" >/dev/null ||
+    e2e_fail "keys typed while hidden: $(jq -c .gameState.totalKeyPresses "$(e2e_store)")"
+}
+
 # The tray icon and its menu: show/hide, stats revealing a hidden window, pin, quit.
 scenario_tray() {
   e2e_start_growdeck first

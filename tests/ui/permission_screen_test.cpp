@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "shell/message_bridge.h"
 #include "shell/messages.h"
@@ -112,6 +113,29 @@ TEST_F(PermissionScreenTest, HintKeepsPulsing) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(screen.hintOpacity() - start) > 0.1; }, 3000));
   EXPECT_GE(screen.hintOpacity(), 0.5 - 1e-9);
   EXPECT_LE(screen.hintOpacity(), 1.0 + 1e-9);
+}
+
+// The pulse is an animation that wakes the program every display frame; once the screen is
+// hidden (the permission granted, or the window hidden) it must not run on.
+TEST_F(PermissionScreenTest, HintPulsesOnlyWhileTheScreenIsShown) {
+  const auto* pulse = screen.findChild<QVariantAnimation*>(QStringLiteral("hint-pulse"));
+  ASSERT_NE(pulse, nullptr);
+  EXPECT_EQ(pulse->state(), QAbstractAnimation::Running);
+  screen.hide();
+  EXPECT_EQ(pulse->state(), QAbstractAnimation::Stopped);
+  screen.show();
+  EXPECT_EQ(pulse->state(), QAbstractAnimation::Running);
+
+  // Hidden with the window it lies in, as the window's shortcut hides it.
+  QWidget window;
+  PermissionScreen inWindow{bridge, this->window, KeyBackend::X11, &window};
+  const auto* innerPulse = inWindow.findChild<QVariantAnimation*>(QStringLiteral("hint-pulse"));
+  ASSERT_NE(innerPulse, nullptr);
+  EXPECT_EQ(innerPulse->state(), QAbstractAnimation::Stopped) << "never shown";
+  window.show();
+  EXPECT_EQ(innerPulse->state(), QAbstractAnimation::Running);
+  window.hide();
+  EXPECT_EQ(innerPulse->state(), QAbstractAnimation::Stopped);
 }
 
 TEST_F(PermissionScreenTest, BackgroundMovesAndDoubleClickTogglesMaximisedButTheCardDoesNeither) {
