@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include <QImage>
 #include <QPainter>
@@ -17,7 +19,18 @@
 namespace growdeck {
 namespace {
 
-enum class Scene { WorstCase, EveryPlotPulsing, Typical, Heatmap };
+enum class Scene { WorstCase, EveryPlotPulsing, Typical, Heatmap, HeatmapNewMaximum };
+
+// The key whose count a heatmap frame raises: one in the middle of the board, or the most
+// pressed one, whose new count changes every column.
+std::string heatmapKey(const GameState& game, Scene scene) {
+  if (scene != Scene::HeatmapNewMaximum) return "KeyG";
+  std::string top;
+  std::int64_t most = -1;
+  for (const auto& [key, count] : game.totalKeyPresses)
+    if (count > most) top = key, most = count;
+  return top;
+}
 
 // Three characters strolling over the board with their animations decoded, as after a few
 // minutes of use: the clock runs from half a minute before the scene's start, every spawn
@@ -54,11 +67,13 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
   FarmFrame frame({[&] { return wall; }, [&] { return monotonic; }});
   BoardCharacters characters([&] { return wall; }, [] { return 0.3; });
   if (scene == Scene::WorstCase) bringThreeCharacters(characters, wall, bench::kSceneEpoch);
-  const GameState game = worst ? bench::worstCaseGame() : bench::typicalGame();
+  GameState game = worst ? bench::worstCaseGame() : bench::typicalGame();
   Animations animations;
   frame.setGameState(&game);
   frame.setAnimations(&animations);
-  if (scene == Scene::Heatmap) frame.setViewMode(ViewMode::Heatmap);
+  const bool heatmap = scene == Scene::Heatmap || scene == Scene::HeatmapNewMaximum;
+  if (heatmap) frame.setViewMode(ViewMode::Heatmap);
+  const std::string pressedKey = heatmapKey(game, scene);
   QImage surface(static_cast<int>(kBoardWidth * ratio), static_cast<int>(kBoardHeight * ratio),
                  QImage::Format_ARGB32_Premultiplied);
   surface.setDevicePixelRatio(ratio);
@@ -92,6 +107,8 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
       bench::keepEveryEffectRunning(animations, game, wall, true);
     } else if (scene == Scene::Typical) {
       bench::typeAtOrdinarySpeed(animations, game, wall);
+    } else {
+      game.totalKeyPresses[pressedKey] += 1;
     }
     state.ResumeTiming();
     drawOneFrame();
@@ -99,7 +116,8 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
   state.SetLabel(scene == Scene::WorstCase          ? "60 ripe golden plots with pests, bursts, puffs; 3 characters"
                  : scene == Scene::EveryPlotPulsing ? "the same with every plot pulsing, no characters"
                  : scene == Scene::Typical          ? "played game, ordinary typing"
-                                                    : "heatmap of a played game");
+                 : scene == Scene::Heatmap          ? "heatmap of a played game, a key pressed"
+                                                    : "heatmap of a played game, a new maximum");
 }
 
 // Qt's raster engine may hand large fills to worker threads and wait for them, so the CPU time
@@ -123,8 +141,15 @@ BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)
     ->Arg(2)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-// The heatmap is drawn only when something changes, so one frame's cost is paid per change.
+// The heatmap is drawn only when something changes, so one frame's cost is paid per change: a
+// key pressed redraws its column and those overlapping it; a new largest count, every column.
 BENCHMARK_CAPTURE(BM_FarmFrame, heatmap, Scene::Heatmap)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FarmFrame, heatmap_new_maximum, Scene::HeatmapNewMaximum)
     ->ArgName("ratio")
     ->Arg(1)
     ->Arg(2)

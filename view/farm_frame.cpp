@@ -187,6 +187,12 @@ void FarmFrame::setKeyLabels(const KeyLabelTexts* labels) {
   restingBoxes_ = PlotRestCache();
   restingLabels_ = PlotRestCache();
   pulsingBoxes_ = PlotRestCache();
+  heatmap_.clear();
+}
+
+void FarmFrame::setViewMode(ViewMode mode) {
+  viewMode_ = mode;
+  if (mode != ViewMode::Heatmap) heatmap_.clear();
 }
 
 FrameContext FarmFrame::frameContext() const { return contextAt(clocks_.wall(), flipProgress(clocks_.monotonic())); }
@@ -235,7 +241,13 @@ bool FarmFrame::inClip(const QRectF& reach) const {
   return !clip_ || clip_->intersects(reach.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-void FarmFrame::drawHeatmap(const FrameContext& context) { drawHeatmapPass(context, gameState_, framePrisms_); }
+void FarmFrame::drawHeatmap(const FrameContext& context) {
+  if (restCacheEnabled_) {
+    heatmap_.draw(context, gameState_, framePrisms_);
+  } else {
+    drawHeatmapPass(context, gameState_, framePrisms_);
+  }
+}
 
 PlotFrame FarmFrame::lookUpPlot(const FrameContext& context, const KeySlot& slot, int row, double col) const {
   PlotFrame plot;

@@ -16,6 +16,7 @@
 #include "farm/model_ports.h"
 #include "farm/stage.h"
 #include "view/frame_context.h"
+#include "view/heatmap.h"
 #include "view/iso_geometry.h"
 #include "view/key_labels.h"
 #include "view/plot_parts.h"
@@ -73,7 +74,7 @@ class FarmFrame {
   void setAnimations(const Animations* animations) { animations_ = animations; }
 
   ViewMode viewMode() const { return viewMode_; }
-  void setViewMode(ViewMode mode) { viewMode_ = mode; }
+  void setViewMode(ViewMode mode);
 
   // Returns true when the target orientation changed and a frame is due.
   bool setFlipX(bool flipped);
@@ -99,8 +100,9 @@ class FarmFrame {
   // them (nullptr) the plots show the board layout's labels.
   void setKeyLabels(const KeyLabelTexts* labels);
 
-  // Boxes and labels of plots at rest are copied from bitmaps (PlotRestCache); off, every frame
-  // draws them afresh. The picture is the same either way; the switch is for comparing the two.
+  // Boxes and labels of plots at rest are copied from bitmaps (PlotRestCache), and the heatmap
+  // from its kept picture (HeatmapPicture); off, every frame draws them afresh. The picture is
+  // the same either way; the switch is for comparing the two.
   void setRestCacheEnabled(bool enabled) { restCacheEnabled_ = enabled; }
 
  private:
@@ -136,6 +138,7 @@ class FarmFrame {
   PlotRestCache restingBoxes_;
   PlotRestCache restingLabels_;
   PlotRestCache pulsingBoxes_;  // box alone, for the pulse
+  HeatmapPicture heatmap_;      // kept while the heatmap is shown
 };
 
 }  // namespace growdeck

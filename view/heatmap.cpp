@@ -4,10 +4,16 @@
 #include <array>
 #include <cmath>
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
+#include <QTransform>
 
 #include "farm/board_layout.h"
 #include "view/canvas_text.h"
+#include "view/key_labels.h"
+#include "view/plot_parts.h"
+#include "view/render_cache/device_blit.h"
 
 namespace growdeck {
 
@@ -24,6 +30,34 @@ constexpr std::array<HeatRgb, 5> kStops{{
 constexpr HeatRgb kNeverPressed{58, 58, 58};
 
 int mix(int from, int to, double f) { return static_cast<int>(std::floor(from + (to - from) * f + 0.5)); }
+
+double shareOf(std::int64_t count, std::int64_t max) {
+  return max > 0 ? static_cast<double>(count) / static_cast<double>(max) : 0;
+}
+
+Prism columnPrism(const FrameContext& context, double col, int row, double width, double share) {
+  const double height = kHeatBaseHeight + std::clamp(share, 0.0, 1.0) * kHeatRiseHeight;
+  return buildPrism(col, row, width, height, kTileWidth, kTileHeight, context.originX, context.originY,
+                    context.flipFactor);
+}
+
+// What a column reaches, in board pixels: its outlined box and its texts laid on the top face.
+QRectF columnReach(const FrameContext& context, const Prism& prism, std::string_view label, std::int64_t count) {
+  QRectF reach = boxReach(prism);
+  const QPointF c = centroid(prism.top);
+  const auto addText = [&](QPointF anchor, const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    // Centred on the anchor; a few pixels more for overhanging glyphs and antialiasing.
+    const double half = metrics.horizontalAdvance(text) / 2 + 3;
+    const double rise = (metrics.ascent() + metrics.descent()) / 2 + 3;
+    const QTransform toBoard = topFaceTextMatrix(context.flipFactor) *
+                               QTransform::fromTranslate(anchor.x(), anchor.y());
+    reach |= toBoard.mapRect(QRectF(-half, -rise, 2 * half, 2 * rise));
+  };
+  if (!label.empty()) addText(QPointF(c.x(), c.y() - 4), sansFont(10, true), toQString(label));
+  if (count > 0) addText(QPointF(c.x(), c.y() + 5), sansFont(9, false), QString::number(count));
+  return reach;
+}
 
 }  // namespace
 
@@ -46,11 +80,9 @@ std::int64_t heatmapMax(const OrderedMap<std::int64_t>& totalKeyPresses) {
 Prism drawHeatColumn(const FrameContext& context, std::string_view label, double col, int row, double width,
                      std::int64_t count, std::int64_t max) {
   QPainter& painter = *context.painter;
-  const double share = max > 0 ? static_cast<double>(count) / static_cast<double>(max) : 0;
+  const double share = shareOf(count, max);
   const HeatRgb rgb = heatColor(share);
-  const double height = kHeatBaseHeight + std::clamp(share, 0.0, 1.0) * kHeatRiseHeight;
-  const Prism prism = buildPrism(col, row, width, height, kTileWidth, kTileHeight, context.originX, context.originY,
-                                 context.flipFactor);
+  const Prism prism = columnPrism(context, col, row, width, share);
   drawPrism(painter, prism, QColor(rgb.r, rgb.g, rgb.b));
 
   const QPointF c = centroid(prism.top);
@@ -86,6 +118,122 @@ void drawHeatmapPass(const FrameContext& context, const GameState* state,
     framePrisms.emplace_back(
         key, drawHeatColumn(context, shownLabel(context.labels, slot), col, row, slot.width, count, max));
   });
+}
+
+void HeatmapPicture::clear() {
+  image_ = QImage();
+  counts_.clear();
+  basis_ = Basis();
+}
+
+void HeatmapPicture::draw(const FrameContext& context, const GameState* state,
+                          std::vector<std::pair<std::string, Prism>>& framePrisms) {
+  QPainter& painter = *context.painter;
+  columnsDrawnLast_ = 0;
+  // The picture is copied one pixel to one device pixel: the painter must only scale, the same
+  // both ways, and put the board's corner on a whole device pixel. Mid-flip every frame has
+  // another perspective, so a picture would be drawn for one frame only.
+  const QTransform toDevice = painter.deviceTransform();
+  const QPointF corner = toDevice.map(QPointF(0, 0));
+  const bool keepable = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
+                        std::abs(toDevice.m11() - toDevice.m22()) < 1e-9 && QPointF(corner.toPoint()) == corner &&
+                        std::abs(context.flipFactor) == 1;
+  if (!keepable) {
+    clear();
+    drawHeatmapPass(context, state, framePrisms);
+    columnsDrawnLast_ = -1;
+    return;
+  }
+
+  static const OrderedMap<std::int64_t> kNoCounts;
+  const OrderedMap<std::int64_t>& counts = state ? state->totalKeyPresses : kNoCounts;
+  const std::int64_t max = heatmapMax(counts);
+  std::vector<Column> columns;
+  columns.reserve(counts_.size());
+  forEachSlot([&](const KeySlot& slot, int row, double col) {
+    Column column{std::string(slot.keyCode), shownLabel(context.labels, slot), col, row, slot.width, 0};
+    const auto found = counts.find(column.key);
+    if (found != counts.end()) column.count = found->second;
+    columns.push_back(std::move(column));
+  });
+
+  const Basis basis{
+      toDevice.m11(), context.flipFactor, context.originX, context.originY, context.labels, painter.renderHints(), max};
+  const QSize pixels(static_cast<int>(std::ceil(kBoardWidth * basis.scale)),
+                     static_cast<int>(std::ceil(kBoardHeight * basis.scale)));
+  if (image_.size() != pixels || !(basis == basis_) || counts_.size() != columns.size()) {
+    if (image_.size() != pixels) image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    basis_ = basis;
+    reaches_.assign(columns.size(), std::nullopt);
+    redraw(context, columns, nullptr);
+  } else {
+    std::vector<bool> changed(columns.size());
+    bool any = false;
+    for (std::size_t i = 0; i < columns.size(); ++i) any |= changed[i] = columns[i].count != counts_[i];
+    if (any) redraw(context, columns, &changed);
+  }
+  counts_.clear();
+  for (const Column& column : columns) counts_.push_back(column.count);
+
+  for (const Column& column : columns)
+    framePrisms.emplace_back(column.key,
+                             columnPrism(context, column.col, column.row, column.width, shareOf(column.count, max)));
+  drawDevicePixels(painter, corner.toPoint(), image_);
+}
+
+void HeatmapPicture::redraw(const FrameContext& context, const std::vector<Column>& columns,
+                            const std::vector<bool>* changed) {
+  const double scale = basis_.scale;
+  const std::int64_t max = basis_.max;
+  const auto reachOf = [&](const Column& column, std::int64_t count) {
+    return columnReach(context, columnPrism(context, column.col, column.row, column.width, shareOf(count, max)),
+                       column.label, count);
+  };
+  // Measuring a column's texts costs more than drawing it clipped away, so each column's reach
+  // is kept until its count changes.
+  const auto keptReach = [&](std::size_t i) -> const QRectF& {
+    if (!reaches_[i]) reaches_[i] = reachOf(columns[i], columns[i].count);
+    return *reaches_[i];
+  };
+  // The device pixels to draw afresh: everything, or what the changed columns covered before and
+  // cover now.
+  QRegion dirty;
+  if (changed) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!(*changed)[i]) continue;
+      const QRectF shown = reaches_[i] ? *reaches_[i] : reachOf(columns[i], counts_[i]);
+      reaches_[i].reset();
+      const QRectF both = shown | keptReach(i);
+      dirty += QRectF(both.topLeft() * scale, both.bottomRight() * scale).toAlignedRect();
+    }
+    dirty &= image_.rect();
+  } else {
+    dirty = image_.rect();
+  }
+
+  QPainter painter(&image_);
+  painter.setRenderHints(basis_.hints);
+  painter.setClipRegion(dirty);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(dirty.boundingRect(), Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.scale(scale, scale);
+  FrameContext onPicture = context;
+  onPicture.painter = &painter;
+  const QRectF dirtyOnBoard(QPointF(dirty.boundingRect().topLeft()) / scale,
+                            QPointF(dirty.boundingRect().bottomRight() + QPoint(1, 1)) / scale);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Column& column = columns[i];
+    // Only the columns that reach into the rectangles drawn afresh, in drawing order.
+    if (changed) {
+      const QRectF& reach = keptReach(i);
+      if (!reach.intersects(dirtyOnBoard) ||
+          !dirty.intersects(QRectF(reach.topLeft() * scale, reach.bottomRight() * scale).toAlignedRect()))
+        continue;
+    }
+    drawHeatColumn(onPicture, column.label, column.col, column.row, column.width, column.count, max);
+    ++columnsDrawnLast_;
+  }
 }
 
 }  // namespace growdeck

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
 
 #include "farm/game_state.h"
 #include "view/frame_context.h"
@@ -38,5 +43,50 @@ Prism drawHeatColumn(const FrameContext& context, std::string_view label, double
 // key's count. The prisms go to `framePrisms` in drawing order.
 void drawHeatmapPass(const FrameContext& context, const GameState* state,
                      std::vector<std::pair<std::string, Prism>>& framePrisms);
+
+// The heatmap's picture, kept between frames at the device's scale. A frame copies it; a change
+// of counts redraws only the columns whose count changed, and within their rectangles the
+// columns that overlap them, in drawing order. A new largest count recolours every column and
+// redraws the whole picture, as does another scale, perspective or set of labels. While the
+// board flips (a perspective between the two sides) it draws straight onto the painter.
+class HeatmapPicture {
+ public:
+  void draw(const FrameContext& context, const GameState* state,
+            std::vector<std::pair<std::string, Prism>>& framePrisms);
+  // Frees the picture (the heatmap is not shown, or its labels changed).
+  void clear();
+  // Columns the last draw laid into the picture: none when it was only copied, every one of
+  // them for a whole picture, -1 when it drew straight onto the painter.
+  int columnsDrawnLast() const { return columnsDrawnLast_; }
+
+ private:
+  struct Column {
+    std::string key;
+    std::string_view label;
+    double col = 0;
+    int row = 0;
+    double width = 0;
+    std::int64_t count = 0;
+  };
+  // What the picture was drawn for; any difference but the counts draws it whole.
+  struct Basis {
+    double scale = 0;
+    double flip = 0;
+    double originX = 0;
+    double originY = 0;
+    const void* labels = nullptr;
+    QPainter::RenderHints hints;
+    std::int64_t max = 0;
+    bool operator==(const Basis&) const = default;
+  };
+
+  void redraw(const FrameContext& context, const std::vector<Column>& columns, const std::vector<bool>* changed);
+
+  QImage image_;
+  Basis basis_;
+  std::vector<std::int64_t> counts_;            // per slot, in drawing order, as the picture shows them
+  std::vector<std::optional<QRectF>> reaches_;  // of each column as shown, once measured
+  int columnsDrawnLast_ = 0;
+};
 
 }  // namespace growdeck

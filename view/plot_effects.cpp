@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <unordered_map>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "view/plot_reach.h"
 #include "view/render_cache/device_blit.h"
 #include "view/render_cache/emoji_bitmaps.h"
+#include "view/render_cache/particle_discs.h"
 
 namespace growdeck {
 
@@ -33,100 +33,43 @@ QColor withAlpha(int r, int g, int b, double alpha) {
 
 }  // namespace
 
-namespace {
-
-// Particles are discs a few device pixels across that move every frame. Each is copied from a
-// small bitmap of its colour and radius (in quarter device pixels) drawn at its quarter-pixel
-// offset: copying one pixel to one device pixel is many times cheaper than rasterising a
-// circle or resampling a bitmap, and the quarter steps keep the motion smooth.
-constexpr int kQuarters = 4;
-// Coloured discs kept at most; a harvest meets one crop colour at a few hundred radii and
-// offsets, a long session all hundred of them, so the set starts again when full. Colouring a
-// disc is a few dozen pixel writes.
-constexpr std::size_t kMaxColouredDiscs = 2048;
-
-struct DiscBitmap {
-  QImage image;
-  QPoint offset;  // from the device pixel holding the centre to the bitmap's top-left corner
-};
-
-// The disc's coverage, in white, drawn once per radius and offset.
-const DiscBitmap& discCoverage(int radiusQuarters, int fx, int fy) {
-  static std::unordered_map<std::uint32_t, DiscBitmap> cache;
-  const std::uint32_t key = (static_cast<std::uint32_t>(radiusQuarters) << 8) |
-                            static_cast<std::uint32_t>(fx * kQuarters + fy);
-  auto it = cache.find(key);
-  if (it == cache.end()) {
-    const double radius = static_cast<double>(radiusQuarters) / kQuarters;
-    const int reach = static_cast<int>(std::ceil(radius)) + 1;
-    QImage image(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(
-        QPointF(reach + static_cast<double>(fx) / kQuarters, reach + static_cast<double>(fy) / kQuarters), radius,
-        radius);
-    painter.end();
-    it = cache.emplace(key, DiscBitmap{std::move(image), QPoint(-reach, -reach)}).first;
-  }
-  return it->second;
-}
-
-const DiscBitmap& discBitmap(QRgb rgb, int radiusQuarters, int fx, int fy) {
-  static std::unordered_map<std::uint64_t, DiscBitmap> cache;
-  const std::uint64_t key = (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 24) |
-                            (static_cast<std::uint64_t>(radiusQuarters) << 8) |
-                            static_cast<std::uint64_t>(fx * kQuarters + fy);
-  auto it = cache.find(key);
-  if (it == cache.end()) {
-    if (cache.size() >= kMaxColouredDiscs) cache.clear();
-    const DiscBitmap& coverage = discCoverage(radiusQuarters, fx, fy);
-    QImage image(coverage.image.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-      const auto* from = reinterpret_cast<const QRgb*>(coverage.image.constScanLine(y));
-      auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x)
-        to[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(from[x])));
-    }
-    it = cache.emplace(key, DiscBitmap{std::move(image), coverage.offset}).first;
-  }
-  return it->second;
-}
-
-}  // namespace
-
 void fillCircles(QPainter& painter, std::span<const Dot> dots, const QColor& colour) {
   if (dots.empty() || colour.alpha() == 0) return;
-  const double opacity = painter.opacity();
-  const bool translucent = colour.alpha() < 255;
-  if (translucent) painter.setOpacity(opacity * colour.alphaF());
+  const double opacity = painter.opacity() * colour.alphaF();
   const QTransform toDevice = painter.deviceTransform();
   if (toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - toDevice.m22()) < 1e-9) {
-    withDevicePixels(painter, [&] {
-      for (const Dot& dot : dots) {
+    // Each dot becomes a disc of whole quarter device pixels: its radius and its centre's
+    // offset within the device pixel that holds it.
+    constexpr std::size_t kChunk = 32;
+    std::array<DeviceDisc, kChunk> discs;
+    for (std::size_t from = 0; from < dots.size(); from += kChunk) {
+      std::size_t count = 0;
+      for (const Dot& dot : dots.subspan(from, std::min(kChunk, dots.size() - from))) {
         if (dot.radius <= 0) continue;
         const QPointF at = toDevice.map(dot.centre);
-        const int radiusQuarters = std::max(1, static_cast<int>(std::lround(dot.radius * toDevice.m11() * kQuarters)));
         const QPointF floor(std::floor(at.x()), std::floor(at.y()));
+        DeviceDisc& disc = discs[count++];
+        disc.radiusQuarters = std::max(1, static_cast<int>(std::lround(dot.radius * toDevice.m11() * kDiscQuarters)));
         // Offsets past the last quarter round into the next whole pixel.
-        int fx = static_cast<int>(std::lround((at.x() - floor.x()) * kQuarters));
-        int fy = static_cast<int>(std::lround((at.y() - floor.y()) * kQuarters));
-        QPoint pixel = floor.toPoint();
-        if (fx == kQuarters) fx = 0, pixel.rx() += 1;
-        if (fy == kQuarters) fy = 0, pixel.ry() += 1;
-        const DiscBitmap& disc = discBitmap(colour.rgb(), radiusQuarters, fx, fy);
-        painter.drawImage(pixel + disc.offset, disc.image);
+        disc.fx = static_cast<int>(std::lround((at.x() - floor.x()) * kDiscQuarters));
+        disc.fy = static_cast<int>(std::lround((at.y() - floor.y()) * kDiscQuarters));
+        disc.pixel = floor.toPoint();
+        if (disc.fx == kDiscQuarters) disc.fx = 0, disc.pixel.rx() += 1;
+        if (disc.fy == kDiscQuarters) disc.fy = 0, disc.pixel.ry() += 1;
       }
-    });
-  } else {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(colour.rgb()));
-    for (const Dot& dot : dots)
-      if (dot.radius > 0) painter.drawEllipse(dot.centre, dot.radius, dot.radius);
+      const std::span<const DeviceDisc> placed(discs.data(), count);
+      if (!blendDiscs(painter, placed, colour.rgb(), opacity))
+        withDevicePixels(painter, [&] { paintDiscs(painter, placed, colour.rgb(), opacity); });
+    }
+    return;
   }
-  if (translucent) painter.setOpacity(opacity);
+  const double previous = painter.opacity();
+  painter.setOpacity(opacity);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor::fromRgb(colour.rgb()));
+  for (const Dot& dot : dots)
+    if (dot.radius > 0) painter.drawEllipse(dot.centre, dot.radius, dot.radius);
+  painter.setOpacity(previous);
 }
 
 void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& colour) {

@@ -201,5 +201,108 @@ TEST_F(HeatmapFrameTest, DrawsOnlyFromTheGameState) {
   EXPECT_EQ(state, before);
 }
 
+// The kept picture after a change of counts against the heatmap drawn whole for the new counts.
+struct CountChange {
+  const char* name;
+  double scale;
+  std::string key;
+  std::int64_t count;
+  bool allColumns;  // a new largest count recolours every column
+};
+
+class HeatmapPictureTest : public ::testing::TestWithParam<CountChange> {
+ protected:
+  HeatmapPictureTest() {
+    state.totalKeyPresses["Space"] = 12345;
+    state.totalKeyPresses["KeyE"] = 9000;
+    state.totalKeyPresses["KeyA"] = 5000;
+    state.totalKeyPresses["KeyS"] = 4000;
+    state.totalKeyPresses["KeyF"] = 300;
+    state.totalKeyPresses["KeyW"] = 11000;
+    state.totalKeyPresses["Num3"] = 700;
+  }
+
+  // One frame of the heatmap at the case's scale, through `picture` or, without one, drawn whole.
+  QImage draw(HeatmapPicture* picture) {
+    const double scale = GetParam().scale;
+    QImage image(static_cast<int>(672 * scale), static_cast<int>(378 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    FrameContext context;
+    context.painter = &painter;
+    std::vector<std::pair<std::string, Prism>> prisms;
+    if (picture) {
+      picture->draw(context, &state, prisms);
+    } else {
+      drawHeatmapPass(context, &state, prisms);
+    }
+    EXPECT_EQ(prisms.size(), 62u);
+    return image;
+  }
+
+  GameState state = createDefaultGameState();
+};
+
+TEST_P(HeatmapPictureTest, RedrawsOnlyTheChangedColumnsAndKeepsThePicture) {
+  const CountChange& change = GetParam();
+  HeatmapPicture picture;
+  const QImage before = draw(&picture);
+  EXPECT_EQ(picture.columnsDrawnLast(), 62) << "the first picture is drawn whole";
+  EXPECT_TRUE(imagesMatch(before, draw(nullptr), PixelTolerance{2, 1.0, 0}));
+
+  state.totalKeyPresses[change.key] = change.count;
+  const QImage after = draw(&picture);
+  const QImage whole = draw(nullptr);
+  keepFrame(after, std::string("heatmap_partial_") + change.name);
+  EXPECT_TRUE(imagesMatch(after, whole, PixelTolerance{2, 1.0, 0}));
+  EXPECT_FALSE(imagesMatch(after, before, PixelTolerance{2, 0, 0})) << "the change shows";
+  if (change.allColumns) {
+    EXPECT_EQ(picture.columnsDrawnLast(), 62);
+  } else {
+    EXPECT_GT(picture.columnsDrawnLast(), 0);
+    EXPECT_LT(picture.columnsDrawnLast(), 20) << "the changed column and those overlapping it, not the board";
+  }
+
+  draw(&picture);
+  EXPECT_EQ(picture.columnsDrawnLast(), 0) << "unchanged counts are only copied";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HeatmapPictureTest,
+                         ::testing::Values(CountChange{"one_more", 1, "KeyF", 301, false},
+                                           CountChange{"one_more_ratio2", 2, "KeyF", 301, false},
+                                           CountChange{"first_press_ratio2", 2, "KeyJ", 1, false},
+                                           CountChange{"shrinks_ratio2", 2, "KeyA", 20, false},
+                                           CountChange{"grows_between_tall_ratio2", 2, "KeyS", 10999, false},
+                                           CountChange{"back_row_ratio2", 2, "Num3", 8000, false},
+                                           CountChange{"new_maximum_ratio2", 2, "KeyF", 20000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeatmapPicture, MidFlipDrawsStraightOntoThePainter) {
+  GameState state = createDefaultGameState();
+  state.totalKeyPresses["KeyQ"] = 30;
+  const auto draw = [&](HeatmapPicture* picture) {
+    QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    FrameContext context;
+    context.painter = &painter;
+    context.flipFactor = 0.3;
+    std::vector<std::pair<std::string, Prism>> prisms;
+    if (picture) {
+      picture->draw(context, &state, prisms);
+    } else {
+      drawHeatmapPass(context, &state, prisms);
+    }
+    return image;
+  };
+  HeatmapPicture picture;
+  EXPECT_TRUE(imagesMatch(draw(&picture), draw(nullptr), PixelTolerance{0, 0, 0}));
+  EXPECT_EQ(picture.columnsDrawnLast(), -1) << "no picture kept";
+}
+
 }  // namespace
 }  // namespace growdeck
