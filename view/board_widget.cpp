@@ -27,6 +27,9 @@ void reportFirstFrameOnce() {
   }
 }
 
+// The longest the loop sleeps: a bound for what nothing else wakes it for.
+constexpr Millis kLongestSleepMs = 1000;
+
 }  // namespace
 
 BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent, UniformRandom random)
@@ -43,6 +46,8 @@ BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget*
   // requestUpdate() does not follow the display rate on X11, so a precise timer at the
   // screen's refresh interval stands in for the display's frame callback.
   frameTimer_.setTimerType(Qt::PreciseTimer);
+  frameTimer_.setSingleShot(true);
+  reportFrames_ = qEnvironmentVariableIsSet("GROWDECK_REPORT_FRAMES");
   connect(&frameTimer_, &QTimer::timeout, this, &BoardWidget::onFrameTimer);
   setDisplayedRect(QRectF(0, 0, kBoardWidth, kBoardHeight));
   scheduleFrame();
@@ -119,9 +124,23 @@ int BoardWidget::refreshIntervalMs() const {
   return std::max(1, static_cast<int>(std::lround(1000.0 / rate)));
 }
 
+double BoardWidget::deviceScale() const { return displayed_.width() / kBoardWidth * devicePixelRatioF(); }
+
 void BoardWidget::scheduleFrame() {
   framePending_ = true;
-  if (isVisible() && !frameTimer_.isActive()) frameTimer_.start(refreshIntervalMs());
+  wakeWithin(refreshIntervalMs());
+}
+
+void BoardWidget::wakeWithin(int ms) {
+  if (!isVisible()) return;
+  if (frameTimer_.isActive() && frameTimer_.remainingTime() <= ms) return;
+  frameTimer_.start(ms);
+  wakeAt_ = frame_.frameContext().now + ms;
+}
+
+std::optional<Millis> BoardWidget::nextWake() const {
+  if (!frameTimer_.isActive()) return std::nullopt;
+  return wakeAt_;
 }
 
 void BoardWidget::repaintAll() {
@@ -139,12 +158,41 @@ QTransform BoardWidget::boardToWidget() const {
 }
 
 void BoardWidget::onFrameTimer() {
-  // Both views run every display frame while shown, for the characters.
-  if (!isVisible()) {
-    frameTimer_.stop();
-    return;
-  }
+  if (!isVisible()) return;
   displayFrame();
+  if (reportFrames_) countWake();
+}
+
+int BoardWidget::untilNextWake(const FrameContext& context) {
+  const int interval = refreshIntervalMs();
+  if (framePending_ || frame_.flipRunning()) return interval;
+  const Millis now = context.now;
+  const QTransform toDevice = boardToWidget() * QTransform::fromScale(devicePixelRatioF(), devicePixelRatioF());
+  Millis wake = characters_.nextChange(now, toDevice);
+  if (frame_.viewMode() == ViewMode::Farm) {
+    if (damage_.effectsRunning()) return interval;
+    if (const auto countdown = damage_.nextCountdownChange(now)) wake = std::min(wake, *countdown);
+    // Searched only as far as anything else lets the loop sleep.
+    const Millis from = now + interval;
+    const Millis until = std::min(wake, now + kLongestSleepMs);
+    if (until > from) wake = nextMotionChange(heldMotion_, from, deviceScale(), damage_.motionParts(), until - from);
+  }
+  return static_cast<int>(std::clamp<Millis>(wake - now, interval, kLongestSleepMs));
+}
+
+void BoardWidget::countWake() {
+  // Once a second, the wakes and paints of the second before, for the performance script.
+  const Millis now = frame_.frameContext().now;
+  ++wakesCounted_;
+  if (reportSince_ == 0) reportSince_ = now;
+  if (now - reportSince_ < 1000) return;
+  std::fprintf(stderr, "growdeck: %.1f wakes/s, %.1f paints/s\n",
+               wakesCounted_ * 1000.0 / static_cast<double>(now - reportSince_),
+               paintsCounted_ * 1000.0 / static_cast<double>(now - reportSince_));
+  std::fflush(stderr);
+  reportSince_ = now;
+  wakesCounted_ = 0;
+  paintsCounted_ = 0;
 }
 
 void BoardWidget::askRepaint(const QRegion& region) {
@@ -156,13 +204,14 @@ void BoardWidget::askRepaint(const QRegion& region) {
 void BoardWidget::displayFrame() {
   // What was asked for since the last frame, and then what this one asks for.
   requested_ = std::exchange(asked_, QRegion());
-  frameStep();
+  const FrameContext context = frame_.frameContext();
+  frameStep(context);
   requested_ += std::exchange(asked_, QRegion());
+  wakeWithin(untilNextWake(context));
 }
 
-void BoardWidget::frameStep() {
+void BoardWidget::frameStep(const FrameContext& context) {
   // The characters step before the repaint is asked for, so that it knows where they went.
-  const FrameContext context = frame_.frameContext();
   characters_.framePass(context);
   // Both lists keep their room from frame to frame.
   std::swap(previousSquares_, spriteSquares_);
@@ -184,8 +233,11 @@ void BoardWidget::frameStep() {
     askRepaint(toWidgetRegion(previousSquares_));
     return;
   }
-  const FrameDamage::Damage& damage = damage_.next(
-      {gameState_, animations_, context.now, context.flipFactor, context.originX, context.originY, spriteSquares_});
+  // Every repaint until the next wake draws the plots' movements as held now.
+  heldMotion_ = plotMotion(context.now, deviceScale());
+  frame_.holdMotion(heldMotion_);
+  const FrameDamage::Damage& damage = damage_.next({gameState_, animations_, context.now, context.flipFactor,
+                                                    context.originX, context.originY, spriteSquares_, heldMotion_});
   askRepaint(damage.full ? QRegion(rect()) : toWidgetRegion(damage.rects));
 }
 
@@ -201,6 +253,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     characters_.paint(painter);
   });
   if (again) scheduleFrame();
+  ++paintsCounted_;
   reportFirstFrameOnce();
   // Queued, so that it runs once this repaint has been flushed to the window.
   if (key_latency::enabled()) QMetaObject::invokeMethod(this, &key_latency::boardFlushed, Qt::QueuedConnection);

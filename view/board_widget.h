@@ -22,10 +22,13 @@ namespace growdeck {
 // The board on screen: draws the farm frame, scaled to the rectangle the shell displays it in,
 // and turns pointer movements into harvests and pest removals.
 //
-// In the farm view a frame runs at every display frame: it moves the characters and repaints
-// only what can differ from the frame before (FrameDamage), nothing at all while nothing moves.
-// The heatmap view runs the same frames for the characters, repainting where they walk, and
-// repaints whole when something changes or a flip runs.
+// The frame loop wakes only when a pixel will change: at the display rate while an effect, a
+// flip or a new record asks for it, and otherwise at the earliest of the plots' slow movements'
+// next held value (PlotMotion), a countdown's next second and the characters' next change (a
+// step to another device pixel, an animation frame, a spawn check). Each wake moves the
+// characters and repaints only what can differ from the wake before (FrameDamage). The heatmap
+// view wakes for the characters alone, repainting where they walk, and repaints whole when
+// something changes or a flip runs.
 class BoardWidget : public QWidget {
  public:
   struct Callbacks {
@@ -65,6 +68,9 @@ class BoardWidget : public QWidget {
 
   // Asks for a frame at the next display frame; several requests before it make one frame.
   void scheduleFrame();
+  // When the loop wakes next, in the wall clock's milliseconds, as the latest wake worked it
+  // out; none while the loop is stopped.
+  std::optional<Millis> nextWake() const;
 
   // One display frame, as the frame loop runs it: the characters' step and a repaint of what
   // changed; in the heatmap view that is where the characters were and are, or everything
@@ -85,13 +91,20 @@ class BoardWidget : public QWidget {
  private:
   void onFrameTimer();
   int refreshIntervalMs() const;
+  // Device pixels to a board pixel, as the board is shown.
+  double deviceScale() const;
+  // Starts the timer to fire within `ms`, unless it fires sooner already.
+  void wakeWithin(int ms);
+  // Milliseconds from the wake at `context` to the next one.
+  int untilNextWake(const FrameContext& context);
+  void countWake();
   // Repaints the whole board, and starts the frame loop.
   void repaintAll();
   QTransform boardToWidget() const;
   QRegion toWidgetRegion(std::span<const QRectF> boardRects) const;
   // Asks Qt to repaint the region (widget coordinates) and notes it for requestedRegion().
   void askRepaint(const QRegion& region);
-  void frameStep();
+  void frameStep(const FrameContext& context);
 
   FarmFrame frame_;
   const GameState* gameState_ = nullptr;
@@ -104,6 +117,13 @@ class BoardWidget : public QWidget {
   QTimer frameTimer_;
   FrameBuffer buffer_;
   FrameDamage damage_;
+  PlotMotion heldMotion_;  // what the latest wake drew
+  Millis wakeAt_ = 0;
+  // Wakes and paints counted for GROWDECK_REPORT_FRAMES, when set.
+  bool reportFrames_ = false;
+  Millis reportSince_ = 0;
+  int wakesCounted_ = 0;
+  int paintsCounted_ = 0;
   std::vector<QRectF> spriteSquares_;
   std::vector<QRectF> previousSquares_;  // the squares of the frame before, in the heatmap
   QRegion requested_;

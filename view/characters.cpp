@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -14,6 +15,17 @@ namespace {
 
 // "The nearest whole number", halves rounding up, as the board's positions expect.
 double nearest(double value) { return std::floor(value + 0.5); }
+
+Millis ceilMillis(double t) { return static_cast<Millis>(std::ceil(t)); }
+
+// The device pixel a walking character's sprite is drawn from at `t`, before it arrives.
+QPoint walkingPixel(Character c, double t, const FrameContext& placed, const QTransform& toDevice) {
+  const double e = easeInOutQuad(std::min(1.0, (t - c.moveStartTime) / c.moveDuration));
+  c.col = c.startCol + (c.targetCol - c.startCol) * e;
+  c.row = c.startRow + (c.targetRow - c.startRow) * e;
+  const QPointF centre = characterCentre(c, placed.originX, placed.originY, placed.flipFactor);
+  return toDevice.map(QPointF(centre.x() - c.size / 2.0, centre.y() - c.size / 2.0)).toPoint();
+}
 
 }  // namespace
 
@@ -147,9 +159,50 @@ BoardCharacters::BoardCharacters(WallClock wall, UniformRandom random, SpriteLib
       characters_(std::move(random), &layer_) {}
 
 void BoardCharacters::framePass(const FrameContext& context) {
+  placedWith_ = context;
+  placedWith_.painter = nullptr;
   characters_.spawnCheck(context.now);
   characters_.updateCharacters(context.now);
   characters_.placeCharacters(context.originX, context.originY, context.flipFactor, 64, 32, context.now);
+}
+
+Millis BoardCharacters::nextChange(Millis now, const QTransform& toDevice) {
+  const Millis soon = now + 1;
+  Millis next = std::numeric_limits<Millis>::max();
+  const auto atLatest = [&](Millis t) { next = std::min(next, std::max(t, soon)); };
+  const Characters& rules = characters_;
+  atLatest(rules.lastSpawnCheck() == 0 ? soon : rules.lastSpawnCheck() + ceilMillis(rules.spawnWait()));
+  const double at = static_cast<double>(now);
+  for (const Character& c : rules.characters()) {
+    // Fading in or out, its opacity changes at every frame.
+    if (static_cast<double>(now - c.spawnTime) < kFadeInMs || at >= c.despawnTime || !c.el) {
+      atLatest(soon);
+      continue;
+    }
+    atLatest(ceilMillis(c.despawnTime));
+    if (c.state == CharacterState::Idle) {
+      atLatest(ceilMillis(c.idleUntil));
+    } else {
+      const double arrival = c.moveStartTime + c.moveDuration;
+      atLatest(ceilMillis(arrival));
+      // A millisecond at a time: a sprite crosses a device pixel in a few dozen.
+      const QPoint from = walkingPixel(c, at, placedWith_, toDevice);
+      for (Millis t = soon; static_cast<double>(t) < arrival && t < next; ++t) {
+        if (walkingPixel(c, static_cast<double>(t), placedWith_, toDevice) != from) {
+          atLatest(t);
+          break;
+        }
+      }
+    }
+    const Sprite* sprite = layer_.find(*c.el);
+    SpriteAnimation* animation = sprite ? library_.animation(sprite->image, now, toDevice.m11()) : nullptr;
+    if (animation == nullptr) {
+      atLatest(soon);  // to show it as soon as it is decoded
+    } else if (const auto wait = animation->untilNextFrame(now - sprite->startTime)) {
+      atLatest(now + *wait);
+    }
+  }
+  return next;
 }
 
 void BoardCharacters::paint(QPainter& painter) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QPointF>
+#include <QTransform>
 
 #include "farm/model_ports.h"
 #include "farm/time.h"
@@ -137,6 +138,11 @@ class BoardCharacters {
   void framePass(const FrameContext& context);
   // The sprites over the board, clipped to the board rectangle; the painter maps board pixels.
   void paint(QPainter& painter);
+  // The first whole millisecond after the latest frame pass at `now` at which a sprite's
+  // picture can change: its animation's next frame, a walking sprite's step to another device
+  // pixel (`toDevice` maps board pixels to them), an idle one setting off, a fade (every
+  // millisecond), the next spawn check. An animation still loading counts as changing at once.
+  Millis nextChange(Millis now, const QTransform& toDevice);
   void reset() { characters_.resetCharacters(); }
 
   Characters& characters() { return characters_; }
@@ -145,6 +151,7 @@ class BoardCharacters {
 
  private:
   WallClock wall_;
+  FrameContext placedWith_;  // the latest frame pass's
   SpriteLayer layer_;
   SpriteLibrary library_;
   Characters characters_;  // after the layer: it takes its sprites off the layer when it goes

@@ -47,6 +47,12 @@ namespace {
 
 constexpr std::string_view kRipeRed = "#FF6B6B";
 
+// Device pixels to a board pixel on this painter.
+double deviceScaleOf(const QPainter& painter) {
+  const QTransform& t = painter.deviceTransform();
+  return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+}
+
 // Age of a registry entry, or "infinitely old" when the key has none.
 template <class Map>
 double ageOf(const Map& map, const std::string& key, Millis now) {
@@ -91,7 +97,7 @@ void drawOverlays(const FrameContext& context, const PlotFrame& plot) {
   if (plot.stage == Stage::Fruit) drawRipeGlow(context, plot.prism);
   if (plot.stage == Stage::Fruit && plot.cell && plot.cell->isGolden)
     drawGoldenFruit(context, plot.prism, *plot.cell, plot.c);
-  if (plot.look.pest) drawPest(painter, plot.c, context.now);
+  if (plot.look.pest) drawPest(painter, plot.c, context.motion.pestSway);
 }
 
 // The harvest burst and the pest's flight, outside the plot's saved state: a pulse never
@@ -114,7 +120,7 @@ void drawPlotPlain(const FrameContext& context, const PlotFrame& plot) {
   } else {
     drawPrism(painter, plot.prism, plot.colour);
   }
-  drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.now);
+  drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.motion.bob);
   drawOverlays(context, plot);
   if (!plot.label.empty())
     drawKeyLabel(context, plot.label, plot.cell, plot.stage, plot.colour, plot.c, plot.labelRoom);
@@ -203,6 +209,7 @@ bool FarmFrame::drawFrame(QPainter& painter) {
   const double progress = flipProgress(clocks_.monotonic());
   FrameContext context = contextAt(now, progress);
   context.painter = &painter;
+  context.motion = heldMotion_ ? *heldMotion_ : plotMotion(now, deviceScaleOf(painter));
   flipFactor_ = context.flipFactor;
   // Painting only part of the surface: plots that draw nothing there are left out.
   clip_.reset();
@@ -233,7 +240,8 @@ bool FarmFrame::drawFrame(QPainter& painter) {
   }
   if (charactersPass_) charactersPass_(context);
   painter.restore();
-  return true;
+  // The slow movements and the timed effects are the frame loop's to follow.
+  return progress < 1;
 }
 
 bool FarmFrame::inClip(const QRectF& reach) const {
@@ -329,17 +337,17 @@ void FarmFrame::drawPlotCached(const FrameContext& context, const PlotFrame& plo
     scaleForHitPulse(painter, plot.prism, pulse->factor);
     pulsedVeils.emplace(FaceBitmaps::shared(), *pulse);
     veilForHitPulse(painter, plot.prism, plot.hitAge);
-    drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.now);
+    drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.motion.bob);
   } else {
     restingBoxes_.draw(
         painter, key, boxLook(plot, stillIcon, labelWithBox),
         [&] { return labelWithBox ? boxBounds(plot.prism) | labelBoundsNow() : boxBounds(plot.prism); },
         [&](QPainter& bitmap) {
           drawPrism(bitmap, plot.prism, plot.colour);
-          if (stillIcon) drawStageIcon(bitmap, plot.stage, plot.cell, plot.c, context.now);
+          if (stillIcon) drawStageIcon(bitmap, plot.stage, plot.cell, plot.c);
           if (labelWithBox && !plot.label.empty()) drawLabel(bitmap);
         });
-    if (!stillIcon) drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.now);
+    if (!stillIcon) drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.motion.bob);
   }
   drawOverlays(context, plot);
   if (!plot.label.empty()) {

@@ -19,6 +19,7 @@
 #include "view/heatmap.h"
 #include "view/iso_geometry.h"
 #include "view/key_labels.h"
+#include "view/plot_motion.h"
 #include "view/plot_parts.h"
 #include "view/render_cache/plot_rest_cache.h"
 
@@ -81,9 +82,15 @@ class FarmFrame {
   bool flipX() const { return flip_.to < 0; }
   bool flipRunning() const;
 
+  // The plots' slow movements every later frame draws, until held again: the frame loop holds
+  // those of its latest wake, so that a repaint between wakes (of a record that changed, of an
+  // exposed part of the window) draws what the rest of the screen shows. Unheld, a frame draws
+  // those of its own time at its painter's pixel ratio.
+  void holdMotion(const PlotMotion& motion) { heldMotion_ = motion; }
+
   // Draws one frame on the painter, whose transform must map board pixels to the device.
   // Where the painter clips, only the plots that draw inside its clip are drawn.
-  // Returns whether the next display frame should draw again.
+  // Returns whether the next display frame should draw again: while the perspective turns.
   bool drawFrame(QPainter& painter);
   // The perspective, origin and time a frame drawn now would have (no surface).
   FrameContext frameContext() const;
@@ -124,6 +131,7 @@ class FarmFrame {
   FlipAnimation flip_;
   double flipFactor_ = 1;
   FramePrisms framePrisms_;
+  std::optional<PlotMotion> heldMotion_;
   std::optional<QRegion> clip_;  // the painter's clip in board pixels, while a frame is drawn
   std::function<void(const FrameContext&)> charactersPass_;
   // The countdowns of the frame being drawn: drawn after every plot, so that no taller plot in

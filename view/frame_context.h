@@ -4,6 +4,7 @@
 
 #include "farm/time.h"
 #include "view/key_labels.h"
+#include "view/plot_motion.h"
 
 class QPainter;
 
@@ -22,6 +23,7 @@ struct FrameContext {
   double txNy = 16;
   double txLen = std::sqrt(32.0 * 32.0 + 16.0 * 16.0);
   const KeyLabelTexts* labels = nullptr;  // the keyboard layout's, when handed in
+  PlotMotion motion;                      // the plots' slow movements, as drawn in this frame
 };
 
 }  // namespace growdeck

@@ -7,12 +7,27 @@
 #include "view/farm_frame.h"
 #include "view/plot_effects.h"
 #include "view/plot_parts.h"
+#include "view/plot_reach.h"
 
 namespace growdeck {
 namespace {
 
 // How long after a frame's time its repaint may still be drawn.
 constexpr Millis kRepaintLeewayMs = 100;
+
+// Where the plot's slow movements changed between two held values.
+void addMotionChanges(std::vector<QRectF>& rects, const Prism& prism, const PlotLook& look, const PlotMotion& was,
+                      const PlotMotion& now) {
+  const QPointF c = centroid(prism.top);
+  if (look.stage == Stage::Fruit) {
+    if (now.cropDiffers(was)) rects.push_back(ripeCropReach(c));
+    const bool veil = now.glowVeil != was.glowVeil || (look.golden && now.goldVeil != was.goldVeil);
+    if (veil) rects.push_back(faceReach(prism.top));
+    if (now.dots != was.dots || now.dotAlpha != was.dotAlpha) rects.push_back(ripeDotsReach(prism));
+  }
+  if (look.golden && now.sparkles != was.sparkles) rects.push_back(goldenSparklesReach(prism));
+  if (look.pest && now.pestDiffers(was)) rects.push_back(pestReach(c));
+}
 
 bool hasStillIcon(Stage stage) {
   return stage == Stage::Sprout || stage == Stage::Tree || stage == Stage::Fallow || stage == Stage::Overworked;
@@ -39,16 +54,6 @@ QRectF timedEffects(const Prism& prism, const PlotEffects& effects) {
   if (effects.burst) reach |= harvestBurstReach(prism, effects.goldenBurst);
   if (effects.removal) reach |= pestRemovalReach(prism);
   return reach;
-}
-
-// What the plot's record keeps moving: its crop bobbing and glowing, its sparkles, its pest.
-QRectF lookMotion(const Prism& prism, const PlotLook& look) {
-  const QPointF c = centroid(prism.top);
-  QRectF motion;
-  if (look.stage == Stage::Fruit) motion |= ripeMotion(prism, c);
-  if (look.golden) motion |= goldenMotionReach(prism);
-  if (look.pest) motion |= pestReach(c);
-  return motion;
 }
 
 // What the timed effects move; a pulse scales and veils the whole plot.
@@ -150,6 +155,7 @@ void FrameDamage::rebuild(const Frame& frame) {
     s.countdown = plotCountdown(s.look, frame.now);
   }
   sprites_.assign(frame.sprites.begin(), frame.sprites.end());
+  motion_ = frame.motion;
   flip_ = frame.flip;
   originX_ = frame.originX;
   originY_ = frame.originY;
@@ -187,9 +193,7 @@ const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
   auto& rects = damage_.rects;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
-    // A ripe plot moves within the same rectangle frame after frame.
-    const QRectF moved = lookMotion(s.prism, s.look);
-    if (!moved.isEmpty()) rects.push_back(moved);
+    addMotionChanges(rects, s.prism, s.look, motion_, frame.motion);
     const QRectF motion = effectMotion(s.prism, s.label, frame.flip, s.look, effects_[i], frame.now);
     if (!motion.isEmpty()) rects.push_back(motion);
     // Where an effect ended, what it left is repainted once more.
@@ -218,8 +222,37 @@ const FrameDamage::Damage& FrameDamage::next(const Frame& frame) {
     }
   }
   sprites_.assign(frame.sprites.begin(), frame.sprites.end());
+  motion_ = frame.motion;
   std::erase_if(rects, [](const QRectF& r) { return r.isEmpty(); });
   return damage_;
+}
+
+MotionParts FrameDamage::motionParts() const {
+  MotionParts parts;
+  for (const Slot& s : slots_) {
+    parts.ripe = parts.ripe || s.look.stage == Stage::Fruit;
+    parts.golden = parts.golden || s.look.golden;
+    parts.pest = parts.pest || s.look.pest;
+  }
+  return parts;
+}
+
+bool FrameDamage::effectsRunning() const {
+  return std::any_of(effects_.begin(), effects_.end(), [](const PlotEffects& e) { return e.any(); });
+}
+
+std::optional<Millis> FrameDamage::nextCountdownChange(Millis now) const {
+  std::optional<Millis> next;
+  for (const Slot& s : slots_) {
+    if (!s.look.countdownUntil || *s.look.countdownUntil <= now) continue;
+    // The text shows whole seconds rounded up: it changes as the time left reaches each whole
+    // second. The frame before that, within the repaint's leeway, repaints it already.
+    const Millis left = *s.look.countdownUntil - now;
+    Millis change = now + (left % 1000 == 0 ? 1000 : left % 1000);
+    if (change - kRepaintLeewayMs > now) change -= kRepaintLeewayMs;
+    next = next ? std::min(*next, change) : change;
+  }
+  return next;
 }
 
 }  // namespace growdeck

@@ -15,6 +15,7 @@
 #include "farm/time.h"
 #include "view/iso_geometry.h"
 #include "view/key_labels.h"
+#include "view/plot_motion.h"
 
 namespace growdeck {
 
@@ -53,11 +54,12 @@ std::string plotCountdown(const PlotLook& look, Millis now);
 
 // Which parts of the board the next display frame can change, in board pixels.
 //
-// The frame loop asks once per display frame, with that frame's time, perspective and sprite
-// squares; the answer covers every pixel that can differ from the previous frame (the one asked
-// for last), so painting only those and leaving the rest gives the picture a full repaint
-// would. Anything it cannot follow plot by plot (a new game record, new inputs, the view, the
-// perspective turning, the widget's size) makes it answer "everything" once.
+// The frame loop asks once per wake, with that wake's time, perspective, plots' movements and
+// sprite squares; the answer covers every pixel that can differ from the previous wake's
+// picture (the one asked for last), so painting only those and leaving the rest gives the
+// picture a full repaint would. A slow movement repaints only when its held value changed. Anything it cannot follow
+// plot by plot (a new game record, new inputs, the view, the perspective turning, the widget's size) makes it answer
+// "everything" once.
 class FrameDamage {
  public:
   struct Frame {
@@ -68,6 +70,7 @@ class FrameDamage {
     double originX = kOriginXUnflipped;
     double originY = kOriginY;
     std::span<const QRectF> sprites;  // each character's square as placed for this frame
+    PlotMotion motion;                // the plots' slow movements as this frame draws them
   };
   struct Damage {
     bool full = false;
@@ -86,6 +89,13 @@ class FrameDamage {
 
   // The answer stays valid until the next call.
   const Damage& next(const Frame& frame);
+
+  // What the latest frame showed, for the frame loop's next wake: the slow movements on the
+  // board; whether a timed effect (pulse, burst, pest removal) runs, which moves every display
+  // frame; and when the next countdown text after `now` changes, if any shows.
+  MotionParts motionParts() const;
+  bool effectsRunning() const;
+  std::optional<Millis> nextCountdownChange(Millis now) const;
 
   // The texts the plots show, as handed to the frame; they must outlive this. Repaints all.
   void setKeyLabels(const KeyLabelTexts* labels);
@@ -112,6 +122,7 @@ class FrameDamage {
   std::vector<PlotEffects> effects_;  // this frame's, by slot
   Damage damage_;
   std::vector<QRectF> sprites_;
+  PlotMotion motion_;
   double flip_ = 1;
   double originX_ = kOriginXUnflipped;
   double originY_ = kOriginY;

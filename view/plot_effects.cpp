@@ -211,7 +211,6 @@ QRectF harvestBurstReach(const Prism& prism, bool golden) {
 
 void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell& cell, QPointF c) {
   QPainter& painter = *context.painter;
-  const double now = static_cast<double>(context.now);
   const Crop* crop = cell.cropId ? cropsById(*cell.cropId) : nullptr;
   if (crop) {
     // The glow is the fruit's shadow in gold with blur 15, made once per emoji.
@@ -219,25 +218,22 @@ void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell
     const double half = kGlowBitmapSize / 2;
     drawBitmap(painter, QPointF(c.x() - half, c.y() - kIconLift - half), glow);
   }
-  for (int z = 0; z < kSparkles; ++z) {
-    const double angle = now / kSparkleOrbitTimeMs + 2 * kPi * z / kSparkles;
-    drawEmoji(painter, "✨", kSparkleSize,
-              QPointF(c.x() + kSparkleOrbitX * std::cos(angle), c.y() + kSparkleOrbitY * std::sin(angle) - kIconLift),
-              false);
-  }
+  for (const QPointF& sparkle : context.motion.sparkles) drawEmoji(painter, "✨", kSparkleSize, c + sparkle, false);
   QColor veil(255, 215, 0);
-  veil.setAlphaF(static_cast<float>(kGoldVeilBase + kGoldVeilSwing * std::sin(now / kGoldVeilTimeMs)));
+  veil.setAlphaF(static_cast<float>(context.motion.goldVeil));
   fillFace(painter, prism.top, veil, false);
 }
 
-QRectF goldenMotionReach(const Prism& prism) {
-  // The sparkles stand on their baseline: most of an emoji lies above it.
+QRectF goldenSparklesReach(const Prism& prism) {
+  // The sparkles stand on their baseline: most of an emoji lies above it. Held to whole device
+  // pixels, one may lie a pixel further out.
   const QPointF c = centroid(prism.top);
-  const double side = kSparkleOrbitX + emojiHalf(kSparkleSize);
-  const QRectF sparkles = around(QPointF(c.x(), c.y() - kIconLift), side, kSparkleOrbitY + 1.25 * kSparkleSize + 4,
-                                 side, kSparkleOrbitY + 0.5 * kSparkleSize + 4);
-  return sparkles | faceReach(prism.top);
+  const double side = kSparkleOrbitX + emojiHalf(kSparkleSize) + 1;
+  return around(QPointF(c.x(), c.y() - kIconLift), side, kSparkleOrbitY + 1.25 * kSparkleSize + 5, side,
+                kSparkleOrbitY + 0.5 * kSparkleSize + 5);
 }
+
+QRectF goldenMotionReach(const Prism& prism) { return goldenSparklesReach(prism) | faceReach(prism.top); }
 
 QRectF goldenFruitReach(const Prism& prism) {
   const QPointF c = centroid(prism.top);
@@ -245,13 +241,13 @@ QRectF goldenFruitReach(const Prism& prism) {
   return goldenMotionReach(prism) | around(QPointF(c.x(), c.y() - kIconLift), glow, glow);
 }
 
-void drawPest(QPainter& painter, QPointF c, Millis now) {
-  const double dx = kPestSway * std::sin(static_cast<double>(now) / kPestSwayTimeMs);
-  drawEmoji(painter, "🐛", kPestSize, QPointF(c.x() + dx, c.y() - kIconLift));
+void drawPest(QPainter& painter, QPointF c, double sway) {
+  drawEmoji(painter, "🐛", kPestSize, QPointF(c.x() + sway, c.y() - kIconLift));
 }
 
 QRectF pestReach(QPointF c) {
-  return around(QPointF(c.x(), c.y() - kIconLift), kPestSway + emojiHalf(kPestSize), emojiHalf(kPestSize));
+  // Held to whole device pixels, the sway may reach a pixel further.
+  return around(QPointF(c.x(), c.y() - kIconLift), kPestSway + 1 + emojiHalf(kPestSize), emojiHalf(kPestSize));
 }
 
 void drawPestRemoval(QPainter& painter, const Prism& prism, double age, double duration, std::int64_t seed) {

@@ -47,9 +47,11 @@ QRectF harvestBurstReach(const Prism& prism, bool golden);
 void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell& cell, QPointF c);
 // What of it moves: the sparkles and the veil; goldenFruitReach adds the still glow.
 QRectF goldenMotionReach(const Prism& prism);
+QRectF goldenSparklesReach(const Prism& prism);  // the sparkles alone
 QRectF goldenFruitReach(const Prism& prism);
 
-void drawPest(QPainter& painter, QPointF c, Millis now);
+// The pest, `sway` pixels right of the centre.
+void drawPest(QPainter& painter, QPointF c, double sway);
 QRectF pestReach(QPointF c);
 
 // The squashed pest fleeing in a green puff. The seed is the removal time.

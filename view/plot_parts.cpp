@@ -78,13 +78,12 @@ QRectF boxExtent(const Prism& prism) {
 
 QRectF boxReach(const Prism& prism) { return boxExtent(prism).adjusted(-kEdge, -kEdge, kEdge, kEdge); }
 
-void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now) {
+void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, double bob) {
   std::string_view icon;
   if (stage == Stage::Fruit) {
     if (!cell || !cell->cropId) return;
     const Crop* crop = cropsById(*cell->cropId);
     icon = crop ? crop->emoji : kFallbackEmoji;
-    const double bob = kBobAmplitude * std::sin(static_cast<double>(now) / kBobTimeMs);
     drawBitmap(painter, QPointF(c.x() - kCropBitmapHalf, c.y() - kIconLift - kCropBitmapHalf + bob),
                emojiBitmap(icon, bitmapRatio(painter)));
     return;
@@ -99,35 +98,33 @@ QRectF stillIconReach(QPointF c) {
 }
 
 QRectF ripeCropReach(QPointF c) {
-  return around(QPointF(c.x(), c.y() - kIconLift), kCropBitmapHalf + kEdge, kCropBitmapHalf + kBobAmplitude + kEdge);
+  // Held to whole device pixels, the bob may reach a pixel further.
+  return around(QPointF(c.x(), c.y() - kIconLift), kCropBitmapHalf + kEdge,
+                kCropBitmapHalf + kBobAmplitude + kEdge + 1);
 }
 
 void drawRipeGlow(const FrameContext& context, const Prism& prism) {
   QPainter& painter = *context.painter;
-  const double now = static_cast<double>(context.now);
-  const double p = 0.5 + 0.5 * std::sin(2 * kPi * now / kGlowPeriodMs);
+  const PlotMotion& motion = context.motion;
   QColor veil(255, 255, 255);
-  veil.setAlphaF(static_cast<float>(kGlowVeilBase + kGlowVeilSwing * p));
+  veil.setAlphaF(static_cast<float>(motion.glowVeil));
   fillFace(painter, prism.top, veil, false);
   const QPointF c = centroid(prism.top);
-  for (int m = 0; m < kGlowDots; ++m) {
-    const double angle = now / kDotOrbitTimeMs + 2 * kPi * m / kGlowDots;
-    const double jitter = kDotJitter * std::sin(now / kDotJitterTimeMs + 1.5 * m);
-    const double alpha = 0.4 + 0.4 * std::sin(now / kDotTwinkleTimeMs + m * kPi / 2);
+  for (std::size_t m = 0; m < motion.dots.size(); ++m) {
     QColor dot(255, 255, 255);
-    dot.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    fillCircle(painter,
-               QPointF(c.x() + kDotOrbitX * std::cos(angle), c.y() + kDotOrbitY * std::sin(angle) - kDotLift + jitter),
-               kDotRadius, dot);
+    dot.setAlphaF(static_cast<float>(motion.dotAlpha[m]));
+    fillCircle(painter, c + motion.dots[m], kDotRadius, dot);
   }
 }
 
-QRectF ripeGlowReach(const Prism& prism) {
+QRectF ripeDotsReach(const Prism& prism) {
+  // Held to whole device pixels, a dot may lie up to a pixel further out.
   const QPointF c = centroid(prism.top);
-  const QRectF dots = around(QPointF(c.x(), c.y() - kDotLift), kDotOrbitX + kDotRadius + kEdge,
-                             kDotOrbitY + kDotJitter + kDotRadius + kEdge);
-  return dots | faceReach(prism.top);
+  return around(QPointF(c.x(), c.y() - kDotLift), kDotOrbitX + kDotRadius + kEdge + 1,
+                kDotOrbitY + kDotJitter + kDotRadius + kEdge + 1);
 }
+
+QRectF ripeGlowReach(const Prism& prism) { return ripeDotsReach(prism) | faceReach(prism.top); }
 
 std::string countdownText(Stage stage, Millis until, Millis now) {
   const auto seconds = std::max<std::int64_t>(

@@ -29,14 +29,15 @@ bool showsPest(Stage stage);
 QRectF boxExtent(const Prism& prism);
 QRectF boxReach(const Prism& prism);
 
-// The stage icon: a still emoji, or the ripe crop bobbing over its bitmap.
-void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, Millis now);
+// The stage icon: a still emoji, or the ripe crop over its bitmap, `bob` pixels down.
+void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, double bob = 0);
 QRectF stillIconReach(QPointF c);
 QRectF ripeCropReach(QPointF c);  // over the whole of its bob
 
 // The ripe glow: the pulsing veil over the top face and its four circling dots.
 void drawRipeGlow(const FrameContext& context, const Prism& prism);
 QRectF ripeGlowReach(const Prism& prism);
+QRectF ripeDotsReach(const Prism& prism);  // the dots alone
 
 // The countdown of an overworked or fallow plot: "20s" for an overworked plot, "3:00" for a
 // fallow one; seconds are rounded up, never below 0.

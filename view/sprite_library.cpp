@@ -45,6 +45,13 @@ int SpriteAnimation::frameAt(Millis elapsedMs) const {
   return static_cast<int>(it - frameEnds_.begin());
 }
 
+std::optional<Millis> SpriteAnimation::untilNextFrame(Millis elapsedMs) const {
+  if (frames_.size() < 2) return std::nullopt;
+  const Millis t = ((elapsedMs % loopDuration_) + loopDuration_) % loopDuration_;
+  const auto it = std::upper_bound(frameEnds_.begin(), frameEnds_.end(), t);
+  return *it - t;
+}
+
 const QImage& SpriteAnimation::frame(int index, int pixelSize, bool mirrored) {
   const auto key = std::make_pair(std::max(1, pixelSize), mirrored);
   auto it = scaled_.find(key);

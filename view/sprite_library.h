@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@ class SpriteAnimation {
   int loopDurationMs() const { return loopDuration_; }
   // The frame showing `elapsedMs` after the animation started, looping forever.
   int frameAt(Millis elapsedMs) const;
+  // How long after `elapsedMs` the frame showing then gives way to another; none for a single frame.
+  std::optional<Millis> untilNextFrame(Millis elapsedMs) const;
   // Frame `index` as a square of `pixelSize` device pixels, mirrored left to right if asked.
   const QImage& frame(int index, int pixelSize, bool mirrored);
 

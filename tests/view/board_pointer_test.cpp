@@ -210,7 +210,7 @@ TEST_F(BoardWidgetTest, PressAndTravelStartsAWindowMoveAndNeverHarvests) {
 TEST_F(BoardWidgetTest, FrameLoopRunsInFarmViewOnlyWhileShown) {
   EXPECT_TRUE(board.frameTimerActive());
   board.grab();
-  EXPECT_TRUE(board.framePending()) << "every farm frame asks for the next";
+  EXPECT_FALSE(board.framePending()) << "a farm frame at rest asks for none; the loop's timer wakes it";
   window.hide();
   EXPECT_FALSE(board.frameTimerActive());
   window.show();

@@ -300,7 +300,7 @@ TEST_F(FarmFrameTest, EffectsEndAtTheirLifetimeAndPaintingLeavesTheRegistryAlone
   EXPECT_FALSE(colourAtIs(image, centroid(prismOf(frame, "KeyS").top) + QPointF(-20, 0), "#8b7355"));
 }
 
-TEST_F(FarmFrameTest, HeatmapFramesScheduleOnlyWhileFlipping) {
+TEST_F(FarmFrameTest, FramesAskForTheNextOnlyWhileFlipping) {
   frame.setViewMode(ViewMode::Heatmap);
   QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
@@ -311,7 +311,10 @@ TEST_F(FarmFrameTest, HeatmapFramesScheduleOnlyWhileFlipping) {
   clocks.monotonic += 300;
   EXPECT_FALSE(frame.drawFrame(painter));
   frame.setViewMode(ViewMode::Farm);
-  EXPECT_TRUE(frame.drawFrame(painter)) << "the farm view draws at every display frame";
+  EXPECT_FALSE(frame.drawFrame(painter)) << "at rest, when the farm view draws next is the frame loop's to choose";
+  frame.setFlipX(false);
+  clocks.monotonic += 100;
+  EXPECT_TRUE(frame.drawFrame(painter)) << "a running flip keeps the farm view drawing";
 }
 
 TEST_F(FarmFrameTest, FlipEasesOverFourHundredMillisecondsAndRetargetsWithoutJump) {

@@ -474,7 +474,7 @@ TEST(FrameDamageCells, ChangedPlotCoversItsOldAndNewPictureOnly) {
   state.cells["KeyJ"].fallowUntil = now + 90'000;
   Animations animations;
   FrameDamage damage;
-  const FrameDamage::Frame frame{&state, &animations, now, 1, kOriginXUnflipped, kOriginY, {}};
+  const FrameDamage::Frame frame{&state, &animations, now, 1, kOriginXUnflipped, kOriginY, {}, plotMotion(now, 1)};
   ASSERT_TRUE(damage.next(frame).full);
   EXPECT_TRUE(damage.cellsChanged(&state, &animations, now).empty()) << "nothing changed";
 
