@@ -28,18 +28,20 @@ std::unique_ptr<SpriteAnimation> SpriteAnimation::load(const QString& path, int 
     if (frame.isNull()) break;
     const int delay = usableDelay(reader.nextImageDelay());
     const int edge = std::min(workingSize, std::max(frame.width(), frame.height()));
-    animation->frames_.push_back(frame.scaled(edge, edge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const QImage working = frame.scaled(edge, edge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    animation->working_.push_back(
+        {qCompress(working.constBits(), static_cast<qsizetype>(working.sizeInBytes())), edge});
     animation->delays_.push_back(delay);
     animation->loopDuration_ += delay;
     animation->frameEnds_.push_back(animation->loopDuration_);
   }
-  if (animation->frames_.empty()) return nullptr;
+  if (animation->working_.empty()) return nullptr;
   return animation;
 }
 
 int SpriteAnimation::frameAt(Millis elapsedMs) const {
-  if (frames_.empty()) return 0;
+  if (working_.empty()) return 0;
   const Millis t = ((elapsedMs % loopDuration_) + loopDuration_) % loopDuration_;
   const auto it = std::upper_bound(frameEnds_.begin(), frameEnds_.end(), t);
   return static_cast<int>(it - frameEnds_.begin());
@@ -58,14 +60,24 @@ const QImage& SpriteAnimation::frame(int index, int pixelSize, bool mirrored) {
   if (it == scaled_.end()) {
     if (scaled_.size() >= kMaxScaledSets) scaled_.clear();
     std::vector<QImage> set;
-    set.reserve(frames_.size());
-    for (const QImage& working : frames_) {
+    set.reserve(working_.size());
+    for (const Working& compressed : working_) {
+      const QByteArray pixels = qUncompress(compressed.pixels);
+      // A view of the pixels, valid while `pixels` lives; scaled() makes a new image.
+      const QImage working(reinterpret_cast<const uchar*>(pixels.constData()), compressed.edge, compressed.edge,
+                           compressed.edge * 4, QImage::Format_ARGB32_Premultiplied);
       QImage scaled = working.scaled(key.first, key.first, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       set.push_back(mirrored ? scaled.mirrored(true, false) : scaled);
     }
     it = scaled_.emplace(key, std::move(set)).first;
   }
   return it->second[static_cast<std::size_t>(std::clamp(index, 0, frameCount() - 1))];
+}
+
+std::size_t SpriteAnimation::workingBytes() const {
+  std::size_t bytes = 0;
+  for (const Working& compressed : working_) bytes += static_cast<std::size_t>(compressed.pixels.size());
+  return bytes;
 }
 
 SpriteLibrary::SpriteLibrary(PathFor pathFor, Loading loading) : pathFor_(std::move(pathFor)), loading_(loading) {

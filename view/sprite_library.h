@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -17,15 +18,16 @@
 namespace growdeck {
 
 // One decoded GIF, kept small: the file is read once, its frames are reduced at once to a
-// working copy a little larger than any sprite, and copies at the exact device size of a
-// sprite, plain and mirrored, are made on first use and reused at every paint.
+// working copy a little larger than any sprite, kept compressed (a set of them is read only
+// when a sprite of a new size first shows), and copies at the exact device size of a sprite,
+// plain and mirrored, are made on first use and reused at every paint.
 class SpriteAnimation {
  public:
   // Reads every frame and its delay; an empty result when the file cannot be decoded.
   // `workingSize` is the edge, in pixels, of the frames kept for later scaling.
   static std::unique_ptr<SpriteAnimation> load(const QString& path, int workingSize);
 
-  int frameCount() const { return static_cast<int>(frames_.size()); }
+  int frameCount() const { return static_cast<int>(working_.size()); }
   const std::vector<int>& delays() const { return delays_; }
   int loopDurationMs() const { return loopDuration_; }
   // The frame showing `elapsedMs` after the animation started, looping forever.
@@ -34,9 +36,17 @@ class SpriteAnimation {
   std::optional<Millis> untilNextFrame(Millis elapsedMs) const;
   // Frame `index` as a square of `pixelSize` device pixels, mirrored left to right if asked.
   const QImage& frame(int index, int pixelSize, bool mirrored);
+  // Bytes held for the working copies.
+  std::size_t workingBytes() const;
 
  private:
-  std::vector<QImage> frames_;  // working copies
+  // Working copies: the pixels of square premultiplied ARGB images, compressed (uncompressed,
+  // those of the largest animation took 1.8 MB; most of a sprite's square is transparent).
+  struct Working {
+    QByteArray pixels;
+    int edge = 0;
+  };
+  std::vector<Working> working_;
   std::vector<int> delays_;
   std::vector<int> frameEnds_;  // cumulative delays
   int loopDuration_ = 0;

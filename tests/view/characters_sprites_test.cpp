@@ -1,11 +1,13 @@
 // Sprite playback: the compiled-in GIFs decoded once, frames picked by elapsed time with the
 // file's own delays, painted scaled, mirrored, faded and clipped above the board.
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include "tests/support/image_compare.h"
@@ -88,6 +90,29 @@ TEST(SpriteAnimation, KeepsPreScaledAndPreMirroredFrames) {
   EXPECT_EQ(&cat->frame(3, 32, false), &plain);
   EXPECT_EQ(&cat->frame(3, 32, true), &mirrored);
   EXPECT_EQ(cat->frame(0, 72, false).size(), QSize(72, 72));
+}
+
+// The working copies are kept compressed; what is made from them is what the decoded frames
+// reduced to the working size give, pixel for pixel, and they take far less than their pixels.
+TEST(SpriteAnimation, FramesFromTheCompressedWorkingCopiesAreThoseOfTheFile) {
+  SpriteLibrary library;
+  SpriteAnimation* frog = library.animation(2, 0, 1.0);  // dancefrog, the most frames
+  ASSERT_NE(frog, nullptr);
+  const int workingEdge = static_cast<int>(std::ceil(2 * kSpriteSizeMax * 1.0));
+  QImageReader reader(QStringLiteral(":/assets/dancefrog.gif"));
+  for (int i = 0; i < frog->frameCount(); ++i) {
+    const QImage decoded = reader.read();
+    ASSERT_FALSE(decoded.isNull()) << i;
+    const QImage working = decoded.scaled(workingEdge, workingEdge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int size : {29, 36}) {
+      EXPECT_EQ(frog->frame(i, size, false),
+                working.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+          << "frame " << i << " at " << size;
+    }
+  }
+  const std::size_t pixelBytes = static_cast<std::size_t>(frog->frameCount()) * workingEdge * workingEdge * 4;
+  EXPECT_LT(frog->workingBytes(), pixelBytes / 3);
 }
 
 class SpritePaint : public ::testing::Test {
