@@ -48,7 +48,7 @@ int SpriteAnimation::frameAt(Millis elapsedMs) const {
 }
 
 std::optional<Millis> SpriteAnimation::untilNextFrame(Millis elapsedMs) const {
-  if (frames_.size() < 2) return std::nullopt;
+  if (working_.size() < 2) return std::nullopt;
   const Millis t = ((elapsedMs % loopDuration_) + loopDuration_) % loopDuration_;
   const auto it = std::upper_bound(frameEnds_.begin(), frameEnds_.end(), t);
   return *it - t;
