@@ -205,6 +205,10 @@ void BoardWidget::displayFrame() {
   const FrameContext context = frame_.frameContext();
   frameStep(context);
   requested_ += std::exchange(asked_, QRegion());
+  // A frame asked for without a repaint (a hover that changed nothing) has had it.
+  if (requested_.isEmpty()) framePending_ = false;
+  // This was the wake; the next is worked out afresh.
+  frameTimer_.stop();
   wakeWithin(untilNextWake(context));
 }
 
