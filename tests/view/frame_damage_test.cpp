@@ -417,19 +417,26 @@ TEST_F(BoardFrames, HeatmapRepaintsOnlyWhereTheCharactersWalk) {
   EXPECT_EQ((requestedBoardRect(), board.requestedRegion()), QRegion(board.rect())) << "a new record repaints it all";
 }
 
-TEST_F(BoardFrames, RipePlotRepaintsOnlyAroundItsCrop) {
+// A ripe plot's crop, veil and dots repaint where they move, and only when their held values
+// change.
+TEST_F(BoardFrames, RipePlotRepaintsOnlyWhereItMoves) {
   state.cells["KeyG"].stage = Stage::Fruit;
   state.cells["KeyG"].cropId = "apple";
   requestedBoardRect();
   board.grab();
-  const QPointF c = centroid(prismOf(board.frame(), "KeyG").top);
-  for (int i = 0; i < 5; ++i) {
+  const Prism prism = prismOf(board.frame(), "KeyG");
+  // Whole pixels around it, and a few more for the board's rounding.
+  const QRectF moving = (ripeCropReach(centroid(prism.top)) | ripeGlowReach(prism)).adjusted(-4, -4, 4, 4);
+  int repainted = 0;
+  for (int i = 0; i < 30; ++i) {
     advance(17);
     const QRectF r = requestedBoardRect();
-    EXPECT_TRUE(r.contains(c));
-    EXPECT_LT(r.width(), 80);
-    EXPECT_LT(r.height(), 70);
+    if (r.isEmpty()) continue;
+    ++repainted;
+    EXPECT_TRUE(moving.contains(r)) << "frame " << i;
+    EXPECT_LT(r.width() * r.height(), 80 * 70);
   }
+  EXPECT_GT(repainted, 10) << "its movements change every few display frames";
 }
 
 // Every pixel a plot draws lies inside the rectangle the frame tests it by: otherwise a
