@@ -23,18 +23,9 @@ void addMotionChanges(std::vector<QRectF>& rects, const Prism& prism, const Plot
     if (now.cropDiffers(was)) rects.push_back(ripeCropReach(c));
     const bool veil = now.glowVeil != was.glowVeil || (look.golden && now.goldVeil != was.goldVeil);
     if (veil) rects.push_back(faceReach(prism.top));
-    // Each dot where it was and where it is: a wake mostly moves or fades one of the four.
-    for (std::size_t i = 0; i < now.dots.size(); ++i) {
-      if (now.dots[i] != was.dots[i] || now.dotAlpha[i] != was.dotAlpha[i])
-        rects.push_back(glowDotReach(c + was.dots[i]) | glowDotReach(c + now.dots[i]));
-    }
+    if (now.dots != was.dots || now.dotAlpha != was.dotAlpha) rects.push_back(ripeDotsReach(prism));
   }
-  if (look.golden) {
-    for (std::size_t i = 0; i < now.sparkles.size(); ++i) {
-      if (now.sparkles[i] != was.sparkles[i])
-        rects.push_back(sparkleReach(c + was.sparkles[i]) | sparkleReach(c + now.sparkles[i]));
-    }
-  }
+  if (look.golden && now.sparkles != was.sparkles) rects.push_back(goldenSparklesReach(prism));
   if (look.pest && now.pestDiffers(was)) rects.push_back(pestReach(c));
 }
 

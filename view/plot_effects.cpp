@@ -290,11 +290,6 @@ QRectF goldenSparklesReach(const Prism& prism) {
                 kSparkleOrbitY + 0.5 * kSparkleSize + 5);
 }
 
-QRectF sparkleReach(QPointF at) {
-  const double side = emojiHalf(kSparkleSize) + 1;
-  return around(at, side, 1.25 * kSparkleSize + 5, side, 0.5 * kSparkleSize + 5);
-}
-
 QRectF goldenMotionReach(const Prism& prism) { return goldenSparklesReach(prism) | faceReach(prism.top); }
 
 QRectF goldenFruitReach(const Prism& prism) {

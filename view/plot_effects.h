@@ -48,7 +48,6 @@ void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell
 // What of it moves: the sparkles and the veil; goldenFruitReach adds the still glow.
 QRectF goldenMotionReach(const Prism& prism);
 QRectF goldenSparklesReach(const Prism& prism);  // the sparkles alone
-QRectF sparkleReach(QPointF at);                 // one sparkle, standing at `at`
 QRectF goldenFruitReach(const Prism& prism);
 
 // The pest, `sway` pixels right of the centre.

@@ -124,8 +124,6 @@ QRectF ripeDotsReach(const Prism& prism) {
                 kDotOrbitY + kDotJitter + kDotRadius + kEdge + 1);
 }
 
-QRectF glowDotReach(QPointF centre) { return around(centre, kDotRadius + kEdge + 1, kDotRadius + kEdge + 1); }
-
 QRectF ripeGlowReach(const Prism& prism) { return ripeDotsReach(prism) | faceReach(prism.top); }
 
 std::string countdownText(Stage stage, Millis until, Millis now) {

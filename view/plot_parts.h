@@ -38,7 +38,6 @@ QRectF ripeCropReach(QPointF c);  // over the whole of its bob
 void drawRipeGlow(const FrameContext& context, const Prism& prism);
 QRectF ripeGlowReach(const Prism& prism);
 QRectF ripeDotsReach(const Prism& prism);  // the dots alone
-QRectF glowDotReach(QPointF centre);       // one dot
 
 // The countdown of an overworked or fallow plot: "20s" for an overworked plot, "3:00" for a
 // fallow one; seconds are rounded up, never below 0.
