@@ -163,6 +163,14 @@ void BoardWidget::onFrameTimer() {
   if (reportFrames_) countWake();
 }
 
+namespace {
+long regionArea(const QRegion& region) {
+  long area = 0;
+  for (const QRect& r : region) area += static_cast<long>(r.width()) * r.height();
+  return area;
+}
+}  // namespace
+
 int BoardWidget::untilNextWake(const FrameContext& context) {
   const int interval = refreshIntervalMs();
   if (framePending_ || frame_.flipRunning()) return interval;
@@ -184,13 +192,19 @@ void BoardWidget::countWake() {
   // Once a second, the wakes and paints of the second before, for the performance script.
   const Millis now = frame_.frameContext().now;
   ++wakesCounted_;
+  areaCounted_ += regionArea(requested_);
+  rectsCounted_ += requested_.rectCount();
   if (reportSince_ == 0) reportSince_ = now;
   if (now - reportSince_ < 1000) return;
-  std::fprintf(stderr, "growdeck: %.1f wakes/s, %.1f paints/s\n",
+  std::fprintf(stderr, "growdeck: %.1f wakes/s, %.1f paints/s, %.0f rectangles and %.0f%% of the board a wake\n",
                wakesCounted_ * 1000.0 / static_cast<double>(now - reportSince_),
-               paintsCounted_ * 1000.0 / static_cast<double>(now - reportSince_));
+               paintsCounted_ * 1000.0 / static_cast<double>(now - reportSince_),
+               static_cast<double>(rectsCounted_) / wakesCounted_,
+               100.0 * static_cast<double>(areaCounted_) / wakesCounted_ / (width() * height()));
   std::fflush(stderr);
   reportSince_ = now;
+  areaCounted_ = 0;
+  rectsCounted_ = 0;
   wakesCounted_ = 0;
   paintsCounted_ = 0;
 }
@@ -207,6 +221,10 @@ void BoardWidget::displayFrame() {
   const FrameContext context = frame_.frameContext();
   frameStep(context);
   requested_ += std::exchange(asked_, QRegion());
+  // A frame asked for without a repaint (a hover that changed nothing) has had it.
+  if (requested_.isEmpty()) framePending_ = false;
+  // This was the wake; the next is worked out afresh.
+  frameTimer_.stop();
   wakeWithin(untilNextWake(context));
 }
 

@@ -124,6 +124,8 @@ class BoardWidget : public QWidget {
   Millis reportSince_ = 0;
   int wakesCounted_ = 0;
   int paintsCounted_ = 0;
+  long areaCounted_ = 0;  // widget pixels asked for
+  long rectsCounted_ = 0;
   std::vector<QRectF> spriteSquares_;
   std::vector<QRectF> previousSquares_;  // the squares of the frame before, in the heatmap
   QRegion requested_;

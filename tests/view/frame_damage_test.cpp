@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 #include "board_fixture.h"
@@ -230,6 +231,90 @@ TEST_P(PartialRepaint, LeavesTheFrameAFullRepaintWouldGive) {
   EXPECT_LT(partialArea / repaints, board.width() * board.height() / 3);
 }
 
+// The frame loop as it runs: each wake at the time the one before chose. No held movement of
+// the plots changes before the next wake (beyond the display frame every wake waits for), and
+// the board's picture stays the same from one wake to the next: a walking or animated
+// character, a ticking countdown, a pulse or a burst all wake it in time.
+TEST_P(PartialRepaint, WakesBeforeAnythingShownChanges) {
+  // First a board whose loop can sleep between display frames: a pest swaying on a sprout,
+  // countdowns, the characters; then every slow movement at once (ripe, golden, a pest), whose
+  // four twinkling, circling dots keep the loop at about the display rate.
+  state.cells["KeyW"].stage = Stage::Sprout;
+  state.cells["KeyW"].hasPest = true;
+  state.cells["KeyE"].stage = Stage::Overworked;
+  state.cells["KeyE"].overworkedUntil = start + 2'300;
+  state.cells["KeyR"].stage = Stage::Fallow;
+  state.cells["KeyR"].fallowUntil = start + 61'500;
+  loadCharacterAnimations();
+  // The ratio of the window the board is on (the test draws it at GetParam().ratio besides).
+  const double scale = board.displayedRect().width() / kBoardWidth * board.devicePixelRatioF();
+  const QScreen* screenOfBoard = board.screen();
+  const double rate = screenOfBoard && screenOfBoard->refreshRate() > 1 ? screenOfBoard->refreshRate() : 60.0;
+  const Millis displayFrameMs = std::max<Millis>(1, std::lround(1000.0 / rate));
+
+  const auto picture = [&] {
+    QImage image = blank();
+    board.render(&image, QPoint(), QRegion(board.rect()), QWidget::RenderFlags());
+    return image;
+  };
+  const auto moveTo = [&](Millis t) {
+    clocks.monotonic += static_cast<double>(t - clocks.wall);
+    clocks.wall = t;
+  };
+  int wakes = 0;
+  int pictures = 0;
+  const auto follow = [&](Millis until, MotionParts parts) {
+    while (clocks.wall - start < until && !::testing::Test::HasFailure()) {
+      const Millis woke = clocks.wall;
+      const PlotMotion held = plotMotion(woke, scale);
+      const std::optional<Millis> next = board.nextWake();
+      ASSERT_TRUE(next.has_value()) << "the loop runs while the board is shown";
+      ASSERT_GE(*next, woke + displayFrameMs) << "never faster than the display";
+      ASSERT_LE(*next, woke + 1000);
+      for (Millis t = woke + displayFrameMs; t < *next; ++t)
+        ASSERT_FALSE(motionDiffers(plotMotion(t, scale), held, parts))
+            << "a held movement changed " << t - start << " ms after the start, before the wake at " << *next - start;
+      // Where the loop sleeps past a display frame, the picture just after the wake and just
+      // before the next; at the display rate (a pulse, a fade) it is drawn as often as shown.
+      if (*next > woke + displayFrameMs) {
+        const QImage after = picture();
+        moveTo(*next - 1);
+        const QImage before = picture();
+        ++pictures;
+        const ::testing::AssertionResult same = imagesMatch(before, after, kClippedBlending);
+        if (!same) {
+          keepFrame(after, std::string("wake_") + GetParam().name);
+          keepFrame(before, std::string("before_next_wake_") + GetParam().name);
+        }
+        ASSERT_TRUE(same) << "the picture changed between the wakes at " << woke - start << " and " << *next - start
+                          << " ms";
+      }
+      moveTo(*next);
+      displayFrame("the wake at " + std::to_string(*next - start) + " ms");  // and its repaint, checked
+      ++wakes;
+    }
+  };
+  screen = blank();
+  displayFrame("the first frame");
+  follow(1200, {false, false, true});
+  press("KeyG");  // a pulse: the loop runs at the display rate while it lasts
+  displayFrame("the press");
+  follow(4000, {false, false, true});
+  EXPECT_GT(pictures, 20) << "the loop slept past display frames";
+  EXPECT_FALSE(board.characters().characters().characters().empty()) << "a character came and was followed";
+
+  state.cells["KeyK"].stage = Stage::Fruit;
+  state.cells["KeyK"].cropId = "apple";
+  state.cells["KeyL"].stage = Stage::Fruit;
+  state.cells["KeyL"].cropId = "mango";
+  state.cells["KeyL"].isGolden = true;
+  board.gameStateChanged();
+  displayFrame("ripe plots");
+  const int before = wakes;
+  follow(6000, {true, true, true});
+  EXPECT_GT(wakes - before, 50) << "the ripe plots' movements woke it";
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, PartialRepaint,
                          ::testing::Values(Placement{"unscaled", QRectF(0, 0, 672, 378), 1},
                                            Placement{"fractional", QRectF(80, 113.75, 840, 472.5), 1},
@@ -332,19 +417,26 @@ TEST_F(BoardFrames, HeatmapRepaintsOnlyWhereTheCharactersWalk) {
   EXPECT_EQ((requestedBoardRect(), board.requestedRegion()), QRegion(board.rect())) << "a new record repaints it all";
 }
 
-TEST_F(BoardFrames, RipePlotRepaintsOnlyAroundItsCrop) {
+// A ripe plot's crop, veil and dots repaint where they move, and only when their held values
+// change.
+TEST_F(BoardFrames, RipePlotRepaintsOnlyWhereItMoves) {
   state.cells["KeyG"].stage = Stage::Fruit;
   state.cells["KeyG"].cropId = "apple";
   requestedBoardRect();
   board.grab();
-  const QPointF c = centroid(prismOf(board.frame(), "KeyG").top);
-  for (int i = 0; i < 5; ++i) {
+  const Prism prism = prismOf(board.frame(), "KeyG");
+  // Whole pixels around it, and a few more for the board's rounding.
+  const QRectF moving = (ripeCropReach(centroid(prism.top)) | ripeGlowReach(prism)).adjusted(-4, -4, 4, 4);
+  int repainted = 0;
+  for (int i = 0; i < 30; ++i) {
     advance(17);
     const QRectF r = requestedBoardRect();
-    EXPECT_TRUE(r.contains(c));
-    EXPECT_LT(r.width(), 80);
-    EXPECT_LT(r.height(), 70);
+    if (r.isEmpty()) continue;
+    ++repainted;
+    EXPECT_TRUE(moving.contains(r)) << "frame " << i;
+    EXPECT_LT(r.width() * r.height(), 80 * 70);
   }
+  EXPECT_GT(repainted, 10) << "its movements change every few display frames";
 }
 
 // Every pixel a plot draws lies inside the rectangle the frame tests it by: otherwise a
