@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -20,10 +21,11 @@ namespace {
 constexpr std::size_t kMaxColouredDiscs = 2048;
 
 struct DiscCoverage {
-  QImage image;                     // the coverage in white, premultiplied
-  std::vector<std::uint8_t> alpha;  // the same, a byte a pixel, row after row
-  int side = 0;                     // the bitmap is square
-  QPoint offset;                    // from the device pixel holding the centre to the top-left corner
+  QImage image;                           // the coverage in white, premultiplied
+  std::vector<std::uint8_t> alpha;        // the same, a byte a pixel, row after row
+  std::vector<std::pair<int, int>> rows;  // each row's covered pixels: the first and one past the last
+  int side = 0;                           // the bitmap is square
+  QPoint offset;                          // from the device pixel holding the centre to the top-left corner
 };
 
 // The disc's coverage, drawn once per radius and offset by QPainter's antialiased ellipse, so
@@ -52,7 +54,12 @@ const DiscCoverage& discCoverage(const DeviceDisc& disc) {
     coverage.alpha.reserve(static_cast<std::size_t>(coverage.side * coverage.side));
     for (int y = 0; y < coverage.side; ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(coverage.image.constScanLine(y));
-      for (int x = 0; x < coverage.side; ++x) coverage.alpha.push_back(static_cast<std::uint8_t>(qAlpha(row[x])));
+      std::pair<int, int> covered(coverage.side, 0);
+      for (int x = 0; x < coverage.side; ++x) {
+        coverage.alpha.push_back(static_cast<std::uint8_t>(qAlpha(row[x])));
+        if (qAlpha(row[x]) != 0) covered = {std::min(covered.first, x), x + 1};
+      }
+      coverage.rows.push_back(covered);
     }
     it = cache.emplace(key, std::move(coverage)).first;
   }
@@ -106,8 +113,10 @@ void blendInside(uchar* bits, qsizetype stride, const DiscCoverage& coverage, QP
                  QRgb colour, std::uint32_t level) {
   for (int y = part.top(); y <= part.bottom(); ++y) {
     auto* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+    const std::pair<int, int> covered = coverage.rows[static_cast<std::size_t>(y - corner.y())];
     const std::uint8_t* from = coverage.alpha.data() + static_cast<std::ptrdiff_t>((y - corner.y()) * coverage.side);
-    for (int x = part.left(); x <= part.right(); ++x) {
+    const int end = std::min(part.right() + 1, corner.x() + covered.second);
+    for (int x = std::max(part.left(), corner.x() + covered.first); x < end; ++x) {
       const std::uint32_t a = mul255(from[x - corner.x()], level);
       if (a == 0) continue;
       const QRgb s = a == 255 ? colour : byteMul(colour, a);
