@@ -178,7 +178,12 @@ void HeatmapPicture::draw(const FrameContext& context, const GameState* state,
   for (const Column& column : columns)
     framePrisms.emplace_back(column.key,
                              columnPrism(context, column.col, column.row, column.width, shareOf(column.count, max)));
+  // The heatmap is the frame's first layer, drawn on a cleared surface: the picture replaces
+  // it, which is a plain copy rather than a blend.
+  const QPainter::CompositionMode mode = painter.compositionMode();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   drawDevicePixels(painter, corner.toPoint(), image_);
+  painter.setCompositionMode(mode);
 }
 
 void HeatmapPicture::redraw(const FrameContext& context, const std::vector<Column>& columns,
