@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRegion>
 #include <QTransform>
 
@@ -13,6 +14,7 @@
 #include "view/canvas_text.h"
 #include "view/key_labels.h"
 #include "view/plot_parts.h"
+#include "view/plot_reach.h"
 #include "view/render_cache/device_blit.h"
 
 namespace growdeck {
@@ -41,9 +43,9 @@ Prism columnPrism(const FrameContext& context, double col, int row, double width
                     context.flipFactor);
 }
 
-// What a column reaches, in board pixels: its outlined box and its texts laid on the top face.
-QRectF columnReach(const FrameContext& context, const Prism& prism, std::string_view label, std::int64_t count) {
-  QRectF reach = boxReach(prism);
+// What a column's texts, laid on its top face, reach in board pixels.
+QRectF textsReach(const FrameContext& context, const Prism& prism, std::string_view label, std::int64_t count) {
+  QRectF reach;
   const QPointF c = centroid(prism.top);
   const auto addText = [&](QPointF anchor, const QFont& font, const QString& text) {
     const QFontMetricsF metrics(font);
@@ -57,6 +59,23 @@ QRectF columnReach(const FrameContext& context, const Prism& prism, std::string_
   if (!label.empty()) addText(QPointF(c.x(), c.y() - 4), sansFont(10, true), toQString(label));
   if (count > 0) addText(QPointF(c.x(), c.y() + 5), sansFont(9, false), QString::number(count));
   return reach;
+}
+
+// What a column reaches, in board pixels: its outlined box and its texts.
+QRectF columnReach(const FrameContext& context, const Prism& prism, std::string_view label, std::int64_t count) {
+  return boxReach(prism) | textsReach(context, prism, label, count);
+}
+
+// Whether the column draws anything inside `area` (board pixels): its faces, grown by the
+// outline and antialiasing, or its texts. A box's rectangle is much larger than its faces (a
+// wide column's most of all), so this keeps far columns from being drawn again.
+bool drawsInside(const FrameContext& context, const Prism& prism, std::string_view label, std::int64_t count,
+                 const QRectF& area) {
+  const QPolygonF grown(area.adjusted(-kEdge - 1, -kEdge - 1, kEdge + 1, kEdge + 1));
+  for (const Face* face : {&prism.top, &prism.right, &prism.front}) {
+    if (QPolygonF(QList<QPointF>(face->begin(), face->end())).intersects(grown)) return true;
+  }
+  return textsReach(context, prism, label, count).intersects(area);
 }
 
 }  // namespace
@@ -178,7 +197,12 @@ void HeatmapPicture::draw(const FrameContext& context, const GameState* state,
   for (const Column& column : columns)
     framePrisms.emplace_back(column.key,
                              columnPrism(context, column.col, column.row, column.width, shareOf(column.count, max)));
+  // The heatmap is the frame's first layer, drawn on a cleared surface: the picture replaces
+  // it, which is a plain copy rather than a blend.
+  const QPainter::CompositionMode mode = painter.compositionMode();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   drawDevicePixels(painter, corner.toPoint(), image_);
+  painter.setCompositionMode(mode);
 }
 
 void HeatmapPicture::redraw(const FrameContext& context, const std::vector<Column>& columns,
@@ -211,12 +235,20 @@ void HeatmapPicture::redraw(const FrameContext& context, const std::vector<Colum
     dirty = image_.rect();
   }
 
-  QPainter painter(&image_);
+  // A few columns are drawn on an image of the changed rectangles' size and copied in: Qt
+  // rasterises an antialiased face whole, however little of it the clip lets through, but only
+  // within its device.
+  const QRect bounds = dirty.boundingRect();
+  QImage scratch;
+  if (changed) scratch = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+  const QPoint shift = changed ? bounds.topLeft() : QPoint(0, 0);
+  QPainter painter(changed ? &scratch : &image_);
   painter.setRenderHints(basis_.hints);
-  painter.setClipRegion(dirty);
+  painter.setClipRegion(dirty.translated(-shift));
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(dirty.boundingRect(), Qt::transparent);
+  painter.fillRect(bounds.translated(-shift), Qt::transparent);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.translate(-shift.x(), -shift.y());
   painter.scale(scale, scale);
   FrameContext onPicture = context;
   onPicture.painter = &painter;
@@ -230,9 +262,26 @@ void HeatmapPicture::redraw(const FrameContext& context, const std::vector<Colum
       if (!reach.intersects(dirtyOnBoard) ||
           !dirty.intersects(QRectF(reach.topLeft() * scale, reach.bottomRight() * scale).toAlignedRect()))
         continue;
+      const Prism prism = columnPrism(context, column.col, column.row, column.width, shareOf(column.count, max));
+      bool inside = false;
+      for (const QRect& rect : dirty) {
+        const QRectF area(QPointF(rect.topLeft()) / scale, QPointF(rect.bottomRight() + QPoint(1, 1)) / scale);
+        if (area.intersects(reach) && drawsInside(context, prism, column.label, column.count, area)) {
+          inside = true;
+          break;
+        }
+      }
+      if (!inside) continue;
     }
     drawHeatColumn(onPicture, column.label, column.col, column.row, column.width, column.count, max);
     ++columnsDrawnLast_;
+  }
+  painter.end();
+  if (changed) {
+    QPainter copy(&image_);
+    copy.setClipRegion(dirty);
+    copy.setCompositionMode(QPainter::CompositionMode_Source);
+    copy.drawImage(bounds.topLeft(), scratch);
   }
 }
 

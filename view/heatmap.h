@@ -48,7 +48,8 @@ void drawHeatmapPass(const FrameContext& context, const GameState* state,
 // of counts redraws only the columns whose count changed, and within their rectangles the
 // columns that overlap them, in drawing order. A new largest count recolours every column and
 // redraws the whole picture, as does another scale, perspective or set of labels. While the
-// board flips (a perspective between the two sides) it draws straight onto the painter.
+// board flips (a perspective between the two sides) it draws straight onto the painter. It is
+// the frame's first layer: the copy replaces what lies beneath it (the frame clears it first).
 class HeatmapPicture {
  public:
   void draw(const FrameContext& context, const GameState* state,

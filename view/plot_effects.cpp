@@ -140,6 +140,9 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
     painter.save();
     painter.translate(c.x(), c.y() - kIconLift - kBurstRise * q);
     painter.scale(size / kBurstCropLargest, size / kBurstCropLargest);
+    // The bitmap has a transparent margin, so antialiasing its edges changes nothing, but it
+    // sends Qt down its slower path for transformed images.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     drawEmoji(painter, emoji, kBurstCropLargest, QPointF(0, 0));
     painter.restore();
     painter.setOpacity(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "view/render_cache/emoji_bitmaps.h"
 
 namespace growdeck {
 namespace {
@@ -75,6 +76,37 @@ TEST(HarvestBurst, FlashCoversAllFacesWhilePestFlashCoversOnlyTheTop) {
 
 TEST(HarvestBurst, UnknownCropFallsBackToTheAppleAndDefaultRed) {
   EXPECT_EQ(burst("no-such-crop", false, 600, 42), burst("apple", false, 600, 42));
+}
+
+// The burst's fruit is a bitmap drawn scaled without antialiasing, which only touches its
+// transparent margin: the picture stays that of the antialiased copy within two levels.
+TEST(HarvestBurst, ScaledFruitWithoutAntialiasingKeepsThePicture) {
+  for (const double ratio : {1.0, 2.0}) {
+    for (const double scale : {20.0 / 30, 23.0 / 30, 27.0 / 30, 1.0}) {
+      for (const QPointF at : {QPointF(40, 40), QPointF(40.3, 39.6), QPointF(40.75, 40.5)}) {
+        const auto draw = [&](bool antialiased) {
+          QImage image(static_cast<int>(80 * ratio), static_cast<int>(80 * ratio), QImage::Format_ARGB32_Premultiplied);
+          image.setDevicePixelRatio(ratio);
+          image.fill(Qt::transparent);
+          QPainter p(&image);
+          p.setRenderHint(QPainter::SmoothPixmapTransform);
+          p.setRenderHint(QPainter::Antialiasing, antialiased);
+          p.translate(at);
+          p.scale(scale, scale);
+          drawEmoji(p, "🍎", 30, QPointF(0, 0));
+          p.end();
+          return image;
+        };
+        SCOPED_TRACE(::testing::Message()
+                     << "ratio " << ratio << " scale " << scale << " at " << at.x() << "," << at.y());
+        const QImage plain = draw(false);
+        EXPECT_TRUE(imagesMatch(plain, draw(true), PixelTolerance{2, 1.0, 0}));
+        QImage empty(plain.size(), plain.format());
+        empty.fill(Qt::transparent);
+        EXPECT_FALSE(imagesMatch(plain, empty, PixelTolerance{2, 0, 0})) << "the fruit is drawn";
+      }
+    }
+  }
 }
 
 TEST(PestRemoval, SameSeedSamePatternAndNothingLeftAtTheEnd) {

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QImage>
 #include <QPaintEngine>
@@ -20,10 +26,11 @@ namespace {
 constexpr std::size_t kMaxColouredDiscs = 2048;
 
 struct DiscCoverage {
-  QImage image;                     // the coverage in white, premultiplied
-  std::vector<std::uint8_t> alpha;  // the same, a byte a pixel, row after row
-  int side = 0;                     // the bitmap is square
-  QPoint offset;                    // from the device pixel holding the centre to the top-left corner
+  QImage image;                           // the coverage in white, premultiplied
+  std::vector<std::uint8_t> alpha;        // the same, a byte a pixel, row after row
+  std::vector<std::pair<int, int>> rows;  // each row's covered pixels: the first and one past the last
+  int side = 0;                           // the bitmap is square
+  QPoint offset;                          // from the device pixel holding the centre to the top-left corner
 };
 
 // The disc's coverage, drawn once per radius and offset by QPainter's antialiased ellipse, so
@@ -52,7 +59,12 @@ const DiscCoverage& discCoverage(const DeviceDisc& disc) {
     coverage.alpha.reserve(static_cast<std::size_t>(coverage.side * coverage.side));
     for (int y = 0; y < coverage.side; ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(coverage.image.constScanLine(y));
-      for (int x = 0; x < coverage.side; ++x) coverage.alpha.push_back(static_cast<std::uint8_t>(qAlpha(row[x])));
+      std::pair<int, int> covered(coverage.side, 0);
+      for (int x = 0; x < coverage.side; ++x) {
+        coverage.alpha.push_back(static_cast<std::uint8_t>(qAlpha(row[x])));
+        if (qAlpha(row[x]) != 0) covered = {std::min(covered.first, x), x + 1};
+      }
+      coverage.rows.push_back(covered);
     }
     it = cache.emplace(key, std::move(coverage)).first;
   }
@@ -102,12 +114,53 @@ std::uint32_t opacityLevel(double opacity) {
 
 // One disc, inside `part` (device pixels within both the disc's bitmap and the clip), over the
 // premultiplied pixels of the image.
+#if defined(__SSE2__)
+// The same products on 16-bit lanes, exact as byteMul: x * a is at most 255 * 255.
+inline __m128i mulDiv255(__m128i x, __m128i a) {
+  __m128i t = _mm_mullo_epi16(x, a);
+  t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
+  return _mm_srli_epi16(t, 8);
+}
+
+// Four pixels at once, as the loop below blends one: `colour16` is the colour's bytes on 16-bit
+// lanes, twice; `level16` the opacity level on every lane.
+inline void blendFour(QRgb* to, const std::uint8_t* from, __m128i colour16, __m128i level16) {
+  std::uint32_t covered = 0;
+  std::memcpy(&covered, from, sizeof covered);
+  if (covered == 0) return;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = mulDiv255(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(covered)), zero), level16);
+  const __m128i pairs = _mm_unpacklo_epi16(a, a);
+  const __m128i s0 = mulDiv255(colour16, _mm_unpacklo_epi32(pairs, pairs));  // pixels 0 and 1
+  const __m128i s1 = mulDiv255(colour16, _mm_unpackhi_epi32(pairs, pairs));  // pixels 2 and 3
+  // What of the pixel below shows through: 255 less each source pixel's alpha (its fourth lane).
+  const auto through = [](__m128i s) {
+    return _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF));
+  };
+  const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  const __m128i d0 = _mm_add_epi16(s0, mulDiv255(_mm_unpacklo_epi8(below, zero), through(s0)));
+  const __m128i d1 = _mm_add_epi16(s1, mulDiv255(_mm_unpackhi_epi8(below, zero), through(s1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(d0, d1));
+}
+
+#endif
+
 void blendInside(uchar* bits, qsizetype stride, const DiscCoverage& coverage, QPoint corner, const QRect& part,
                  QRgb colour, std::uint32_t level) {
+#if defined(__SSE2__)
+  const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
+  const __m128i level16 = _mm_set1_epi16(static_cast<short>(level));
+#endif
   for (int y = part.top(); y <= part.bottom(); ++y) {
     auto* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+    const std::pair<int, int> covered = coverage.rows[static_cast<std::size_t>(y - corner.y())];
     const std::uint8_t* from = coverage.alpha.data() + static_cast<std::ptrdiff_t>((y - corner.y()) * coverage.side);
-    for (int x = part.left(); x <= part.right(); ++x) {
+    const int end = std::min(part.right() + 1, corner.x() + covered.second);
+    int x = std::max(part.left(), corner.x() + covered.first);
+#if defined(__SSE2__)
+    for (; x + 4 <= end; x += 4) blendFour(to + x, from + (x - corner.x()), colour16, level16);
+#endif
+    for (; x < end; ++x) {
       const std::uint32_t a = mul255(from[x - corner.x()], level);
       if (a == 0) continue;
       const QRgb s = a == 255 ? colour : byteMul(colour, a);
