@@ -31,6 +31,9 @@ QColor withAlpha(int r, int g, int b, double alpha) {
   return colour;
 }
 
+// Fewer discs than this in one call are copied by QPainter rather than blended by hand.
+constexpr std::size_t kFewestDiscsToBlend = 5;
+
 }  // namespace
 
 void fillCircles(QPainter& painter, std::span<const Dot> dots, const QColor& colour) {
@@ -58,7 +61,10 @@ void fillCircles(QPainter& painter, std::span<const Dot> dots, const QColor& col
         if (disc.fy == kDiscQuarters) disc.fy = 0, disc.pixel.ry() += 1;
       }
       const std::span<const DeviceDisc> placed(discs.data(), count);
-      if (!blendDiscs(painter, placed, colour.rgb(), opacity))
+      // Blending by hand first works out the painter's clip in device pixels, which under a
+      // repaint region of a hundred rectangles costs more than copying a few discs: the glow's
+      // dots, drawn a few at a time on every plot, are copied; bursts' particles are blended.
+      if (placed.size() < kFewestDiscsToBlend || !blendDiscs(painter, placed, colour.rgb(), opacity))
         withDevicePixels(painter, [&] { paintDiscs(painter, placed, colour.rgb(), opacity); });
     }
     return;
