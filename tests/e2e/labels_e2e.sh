@@ -40,6 +40,19 @@ labels_compare() {
   done
 }
 
+# The first shot is the one the last check compares against, so it is taken only once two
+# shots a moment apart agree: a character walking over a label then is not kept in it.
+shoot_steady_labels() {
+  local tries
+  for tries in 1 2 3 4 5 6; do
+    shoot_labels "$1"
+    sleep 0.7
+    shoot_labels "$1-check"
+    labels_compare "$1" "$1-check" "a y" same && return 0
+  done
+  e2e_fail "the labels never held still for two shots in a row"
+}
+
 # A character may walk over a label for a moment, so each shot is taken a few times.
 expect_labels() {
   local before=$1 after=$2 keys=$3 how=$4 tries
@@ -59,7 +72,7 @@ setxkbmap us
 e2e_start_growdeck first
 e2e_wait_window
 sleep 2
-shoot_labels us
+shoot_steady_labels us
 e2e_screenshot e2e-labels-us
 
 # fr: the key of KeyA reads Q, the key of KeyY still Y.
