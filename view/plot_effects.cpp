@@ -63,7 +63,8 @@ void fillCircles(QPainter& painter, std::span<const Dot> dots, const QColor& col
       const std::span<const DeviceDisc> placed(discs.data(), count);
       // Blending by hand first works out the painter's clip in device pixels, which under a
       // repaint region of a hundred rectangles costs more than copying a few discs: the glow's
-      // dots, drawn a few at a time on every plot, are copied; bursts' particles are blended.
+      // dots, drawn one at a time (each twinkles on its own), are copied; a burst's particles,
+      // ring and puffs, drawn five or more at a time, are blended.
       if (placed.size() < kFewestDiscsToBlend || !blendDiscs(painter, placed, colour.rgb(), opacity))
         withDevicePixels(painter, [&] { paintDiscs(painter, placed, colour.rgb(), opacity); });
     }
