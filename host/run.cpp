@@ -82,10 +82,11 @@ int run(const UiFactory& createUi) {
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
   // Before anything can read or write the store: a second copy only shows the first one.
-  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths());
+  bool runningCopyShown = false;
+  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths(), &runningCopyShown);
   if (!instance) {
-    std::cerr << "Failed to setup app: " << kAlreadyRunning << std::endl;
-    return 1;
+    std::cerr << (runningCopyShown ? kAlreadyRunning : kAlreadyRunningUnreachable) << std::endl;
+    return runningCopyShown ? 0 : 1;
   }
 
   MessageBridge bridge;

@@ -12,7 +12,8 @@ namespace growdeck {
 struct HostApp;
 
 // The small "Growdeck Settings" window the menus open: the show/hide shortcut (recorded anew,
-// refused with the reason when it cannot be taken), starting at login, and pausing the count.
+// refused with the reason when it cannot be taken; marked as not working, and why, when it
+// does not work), starting at login, and pausing the count.
 class SettingsWindow : public QWidget {
  public:
   explicit SettingsWindow(HostApp& app);
@@ -21,6 +22,9 @@ class SettingsWindow : public QWidget {
   void refresh();
   QLabel* shortcutLabel() const { return shortcut_; }
   QLabel* statusLabel() const { return status_; }
+  // Why the shortcut does not work; hidden while it does.
+  QLabel* problemLabel() const { return problem_; }
+  QPushButton* recordButton() const { return recordButton_; }
   QCheckBox* startAtLogin() const { return startAtLogin_; }
   QCheckBox* pauseCounting() const { return pause_; }
   QKeySequenceEdit* recorder() const { return recorder_; }
@@ -35,6 +39,7 @@ class SettingsWindow : public QWidget {
   QPushButton* recordButton_ = nullptr;
   QKeySequenceEdit* recorder_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* problem_ = nullptr;
   QCheckBox* startAtLogin_ = nullptr;
   QCheckBox* pause_ = nullptr;
 };

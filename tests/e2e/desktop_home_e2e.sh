@@ -58,12 +58,11 @@ open_window_menu() {
   e2e_fail "a right click at $1,$2 opened no menu; windows: $(e2e_windows)"
 }
 
-# Picks item $1 (1 = top) of the open menu with the keyboard.
+# Picks item $1 (see e2e_menu_keys) of the open menu with the keyboard.
 pick_item() {
-  local keys=()
-  for ((k = 0; k < $1; k++)); do keys+=(Down); done
   sleep 0.3
-  xdotool key --delay 60 "${keys[@]}" Return
+  # shellcheck disable=SC2046
+  xdotool key --delay 60 $(e2e_menu_keys "$1") Return
   sleep 0.4
 }
 
@@ -88,7 +87,7 @@ scenario_shortcut_taken() {
   e2e_expect_map_state IsViewable "after \"Show Window\""
 
   # Settings: record Super+Shift+J instead, which then shows and hides the window.
-  e2e_tray_item 8
+  e2e_tray_item 7
   e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
   local settings
   settings=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
@@ -108,7 +107,7 @@ scenario_shortcut_taken() {
   e2e_expect_map_state IsUnMapped "after the new shortcut Super+Shift+J"
   xdotool key super+shift+j
   e2e_expect_map_state IsViewable "after the new shortcut again"
-  e2e_tray_item 6
+  e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""
 }
 
@@ -140,7 +139,7 @@ scenario_window_menu() {
   # A right click on the panel's backdrop opens the menu too and leaves the panel open.
   open_window_menu $((x + 20)) $((y + 20))
   near "$(pixel $((x + 6)) $((y + 6)))" "$desktop" 30 && e2e_fail "the right click closed the panel"
-  pick_item 6
+  pick_item quit
   e2e_expect_clean_exit first "\"Quit\" from the window's menu"
 }
 
@@ -195,7 +194,7 @@ scenario_no_compositor() {
   xwininfo -shape -id "$(e2e_window_id)" | grep -q 'No window shape defined' ||
     e2e_fail "the window stays cut to the board under a compositor"
   e2e_screenshot e2e-compositor-started
-  e2e_tray_item 6
+  e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""
 }
 
