@@ -67,7 +67,10 @@ e2e_desktop_up() {
   # Without a session bus Qt's tray falls back to XEmbed, which trayer hosts.
   unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE DISPLAY
 
+  # A test that sets up the desktop's own configuration in $HOME does it here.
+  if declare -F e2e_before_desktop >/dev/null; then e2e_before_desktop; fi
   local options=(--logs "$E2E_TMP/desktop")
+  [ -n "${E2E_WM:-}" ] && options+=(--wm "$E2E_WM")
   [ "${E2E_NO_TRAY:-}" = 1 ] && options+=(--no-tray)
   [ "${E2E_NO_COMPOSITOR:-}" = 1 ] && options+=(--no-compositor)
   "$E2E_ROOT/scripts/desktop" "${options[@]}" >"$E2E_TMP/desktop.env" 2>"$E2E_TMP/desktop.err" &
