@@ -113,7 +113,7 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   HostApp app(bridge);
   app.exitApp = [](int status) { QApplication::exit(status); };
   register_commands(bridge, app.state.listenerStarted,
-                    CommandBackends{[] { return check_accessibility(); }, [] { request_accessibility(); },
+                    CommandBackends{[] { return check_accessibility(); }, [] { return request_accessibility(); },
                                     [](std::function<void(std::string_view)> emitKeyPress) {
                                       start_key_listener(std::move(emitKeyPress));
                                     }},

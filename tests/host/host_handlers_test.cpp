@@ -464,7 +464,11 @@ TEST(Commands, StartListenerStartsOnceAndEveryCommandAnswers) {
   std::function<void(std::string_view)> given;
   std::vector<std::string> emitted;
   register_commands(bridge, listenerStarted,
-                    CommandBackends{[] { return true; }, [&] { ++requests; },
+                    CommandBackends{[] { return true; },
+                                    [&] {
+                                      ++requests;
+                                      return std::string("the page is at /help.html");
+                                    },
                                     [&](std::function<void(std::string_view)> emit) {
                                       ++starts;
                                       given = std::move(emit);
@@ -485,7 +489,7 @@ TEST(Commands, StartListenerStartsOnceAndEveryCommandAnswers) {
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(requests, 1);
   EXPECT_TRUE(listenerStarted.load());
-  EXPECT_EQ(answers, (std::vector<nlohmann::json>{nullptr, nullptr, true, nullptr}));
+  EXPECT_EQ(answers, (std::vector<nlohmann::json>{nullptr, nullptr, true, "the page is at /help.html"}));
   ASSERT_TRUE(given);
   given("KeyA");
   EXPECT_EQ(emitted, std::vector<std::string>{"KeyA"});
