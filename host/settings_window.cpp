@@ -63,6 +63,7 @@ void SettingsWindow::createShortcutRow() {
   recorder_->hide();
   connect(recorder_, &QKeySequenceEdit::keySequenceChanged, this, [this] { onRecorded(); });
   recordButton_ = new QPushButton("Record New Shortcut", this);
+  recordButton_->setObjectName("record-shortcut");
   connect(recordButton_, &QPushButton::clicked, this, [this] { record(); });
   status_ = new QLabel(this);
   status_->setObjectName("status");

@@ -84,9 +84,6 @@ class PermissionScreen : public QWidget {
 
   PermissionButton* button() const { return button_; }
   QWidget* card() const { return card_; }
-  QLabel* hint() const { return hint_; }
-  // What the host answered to the button: where the help page is, or what is missing.
-  QLabel* outcome() const { return outcome_; }
   double hintOpacity() const;
 
  protected:

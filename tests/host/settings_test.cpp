@@ -121,19 +121,23 @@ TEST_F(SettingsWindowTest, TheMenuItemOpensItWithTheCurrentShortcut) {
 
 TEST_F(SettingsWindowTest, AShortcutThatDoesNotWorkReadsSoWithWhyAndTheButtonToRecordAnother) {
   SettingsWindow& settings = open();
-  EXPECT_FALSE(settings.problemLabel()->isVisible());
-  EXPECT_EQ(settings.recordButton()->text(), "Record New Shortcut");
+  const auto* problem = settings.findChild<QLabel*>("shortcut-problem");
+  const auto* record = settings.findChild<QPushButton*>("record-shortcut");
+  ASSERT_NE(problem, nullptr);
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(problem->isVisible());
+  EXPECT_EQ(record->text(), "Record New Shortcut");
   set_shortcut_problem(app, "the shortcut Super+Shift+K is already taken by another program");
   EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K (not working)");
-  EXPECT_TRUE(settings.problemLabel()->isVisible());
-  EXPECT_EQ(settings.problemLabel()->text(),
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_EQ(problem->text(),
             "Not working: the shortcut Super+Shift+K is already taken by another program.");
-  EXPECT_TRUE(settings.recordButton()->isVisible());
-  EXPECT_EQ(settings.recordButton()->text(), "Record Another Shortcut");
+  EXPECT_TRUE(record->isVisible());
+  EXPECT_EQ(record->text(), "Record Another Shortcut");
   set_shortcut_problem(app, std::nullopt);
   EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K");
-  EXPECT_FALSE(settings.problemLabel()->isVisible());
-  EXPECT_EQ(settings.recordButton()->text(), "Record New Shortcut");
+  EXPECT_FALSE(problem->isVisible());
+  EXPECT_EQ(record->text(), "Record New Shortcut");
 }
 
 TEST_F(SettingsWindowTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {

@@ -254,15 +254,17 @@ TEST(PermissionTexts, EvdevButtonOpensTheHelpThroughTheSameRequest) {
   PermissionScreen screen{bridge, window, KeyBackend::Evdev};
   screen.resize(672, 420);
   screen.show();
-  EXPECT_FALSE(screen.outcome()->isVisible());
+  const auto* outcome = screen.findChild<QLabel*>(QStringLiteral("permission-outcome"));
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_FALSE(outcome->isVisible());
   QTest::mouseClick(screen.button(), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return requests == 1; }, 2000));
   // What the host answered is shown under the button, whole.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.outcome()->isVisible(); }, 2000));
-  EXPECT_EQ(screen.outcome()->text().toStdString(), said);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->isVisible(); }, 2000));
+  EXPECT_EQ(outcome->text().toStdString(), said);
   QApplication::processEvents();
-  EXPECT_GE(screen.outcome()->height(), screen.outcome()->heightForWidth(screen.outcome()->width()));
-  EXPECT_TRUE(screen.rect().contains(screen.outcome()->geometry().translated(screen.card()->pos())));
+  EXPECT_GE(outcome->height(), outcome->heightForWidth(outcome->width()));
+  EXPECT_TRUE(screen.rect().contains(outcome->geometry().translated(screen.card()->pos())));
   // The longer explanation still fits the card's width.
   EXPECT_LE(screen.card()->width(), 360 + 2 * 40);
   EXPECT_TRUE(screen.grab().toImage().save(QDir::current().filePath(QStringLiteral("permission_screen_evdev.png"))));
