@@ -114,6 +114,19 @@ CONF
   E2E_BUS_ADDRESS=$(head -n1 "$folder/address")
 }
 
+# Starts a fake of a desktop service, named $1, with the command line that follows. It reads its
+# orders from a pipe the test holds open on descriptor 7 and writes to $E2E_TMP/$1.out, where
+# "ready" says it has taken its place.
+e2e_fake_up() {
+  local name=$1
+  shift
+  mkfifo "$E2E_TMP/$name.in"
+  "$@" <"$E2E_TMP/$name.in" >"$E2E_TMP/$name.out" 2>>"$E2E_TMP/desktop/$name.log" &
+  E2E_PIDS="$! $E2E_PIDS"
+  exec 7>"$E2E_TMP/$name.in"
+  e2e_wait_for 100 grep -q '^ready$' "$E2E_TMP/$name.out" || e2e_fail "the $name did not start"
+}
+
 # Starts the program under test; its status and output go to files named after $1.
 e2e_start_growdeck() {
   local name=$1

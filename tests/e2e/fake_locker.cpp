@@ -5,15 +5,13 @@
 // Reports "ready" and then "asked" each time a program asks whether the session is locked.
 // Each "lock" or "unlock" read on standard input tells the change; the end of standard input
 // ends the program.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include "host/session_lock_watch.h"
+#include "tests/e2e/command_lines.h"
 #include "tests/host/fake_lockers.h"
 
 int main(int argc, char** argv) {
@@ -47,26 +45,15 @@ int main(int argc, char** argv) {
     logind->asked = tell;
   }
 
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QByteArray pending;
-  QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-    char buffer[256];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) {
-      QCoreApplication::quit();
-      return;
-    }
-    pending.append(buffer, count);
-    for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
-      const QByteArray line = pending.left(end).trimmed();
-      if (line != "lock" && line != "unlock") continue;
-      if (saver) {
-        saver->setActive(line == "lock");
-      } else {
-        logind->setLocked(line == "lock");
-      }
+  const auto input = growdeck::test::readCommandLines([&](const QByteArray& line) {
+    if (line != "lock" && line != "unlock") return;
+    if (saver) {
+      saver->setActive(line == "lock");
+    } else {
+      logind->setLocked(line == "lock");
     }
   });
+
   std::printf("ready\n");
   std::fflush(stdout);
   return application.exec();

@@ -10,13 +10,9 @@ e2e_init "$1" "$3"
 FAKE_LOCKER=$(realpath "$2")
 scenario=$4
 
-# The fake locker reads "lock" and "unlock" from a pipe the test holds open on descriptor 7.
+# The fake locker takes "lock" and "unlock" on descriptor 7.
 locker_up() {
-  mkfifo "$E2E_TMP/locker.in"
-  "$FAKE_LOCKER" "$1" <"$E2E_TMP/locker.in" >"$E2E_TMP/locker.out" 2>>"$E2E_TMP/desktop/fake_locker.log" &
-  E2E_PIDS="$! $E2E_PIDS"
-  exec 7>"$E2E_TMP/locker.in"
-  e2e_wait_for 100 grep -q '^ready$' "$E2E_TMP/locker.out" || e2e_fail "the fake locker did not start"
+  e2e_fake_up locker "$FAKE_LOCKER" "$1"
 }
 
 # Counted presses of one key in the saved game (0 when never counted).

@@ -16,13 +16,8 @@ private_bus_up() {
   export DBUS_SESSION_BUS_ADDRESS=$E2E_BUS_ADDRESS
 }
 
-# The fake portal reads its commands from a pipe the test holds open on descriptor 7.
 fake_portal_up() {
-  mkfifo "$E2E_TMP/portal.in"
-  "$FAKE_PORTAL" "$@" <"$E2E_TMP/portal.in" >"$E2E_TMP/portal.out" 2>>"$E2E_TMP/desktop/fake_portal.log" &
-  E2E_PIDS="$! $E2E_PIDS"
-  exec 7>"$E2E_TMP/portal.in"
-  e2e_wait_for 100 grep -q '^ready$' "$E2E_TMP/portal.out" || e2e_fail "the fake portal did not start"
+  e2e_fake_up portal "$FAKE_PORTAL" "$@"
 }
 
 notes_said() {
