@@ -21,9 +21,8 @@ std::string hideWithoutWayBackQuestion() {
 }
 
 std::string focusOnlyReason(const std::string& shortcutName) {
-  return "this Wayland desktop did not bind " + shortcutName +
-         " for Growdeck (it offers no GlobalShortcuts portal, or the request was refused), so it works only while "
-         "Growdeck has focus";
+  return "the desktop did not bind " + shortcutName +
+         " (no GlobalShortcuts portal, or it was refused), so it works only while Growdeck has focus";
 }
 
 }  // namespace growdeck
