@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "farm/board_layout.h"
+#include "farm/crop_catalogue.h"
 #include "view/heatmap.h"
 #include "view/plot_effects.h"
 #include "view/plot_parts.h"
@@ -88,10 +89,8 @@ StageLook stageLook(Stage stage) {
 }
 
 std::string_view ripeColor(std::string_view rarity) {
-  if (rarity == "uncommon") return "#4ADE80";
-  if (rarity == "rare") return "#60A5FA";
-  if (rarity == "legendary") return "#F59E0B";
-  return kRipeRed;
+  const Rarity* known = rarityById(rarity);
+  return known ? known->ripeColor : kRipeRed;
 }
 
 double easeInOutCubic(double t) {
@@ -328,7 +327,7 @@ void FarmFrame::paintKept(QPainter& device, const QTransform& toDevice, std::siz
       layers.glowFace.redraw(toDevice, bounds, ratio, hints,
                              [&](QPainter& on) { fillFace(on, plot.prism.top, QColor(255, 255, 255), false); });
       layers.goldFace.redraw(toDevice, bounds, ratio, hints,
-                             [&](QPainter& on) { fillFace(on, plot.prism.top, hexColor(kGold), false); });
+                             [&](QPainter& on) { fillFace(on, plot.prism.top, hexColor(kGoldColor), false); });
       layers.facesFor = plot.prism.top;
     }
   }

@@ -37,8 +37,8 @@ struct StageLook {
 };
 StageLook stageLook(Stage stage);
 
-// Top colour of a ripe plot by its crop's rarity. Common keeps the ripe red (the stats panel's
-// rarity colours give common a grey, which would read as a dead plot on the board).
+// Top colour of a ripe plot by its crop's rarity (the catalogue's ripe colours: common keeps
+// the ripe red, where the stats panel gives it a grey); the ripe red outside the four.
 std::string_view ripeColor(std::string_view rarity);
 
 double easeInOutCubic(double t);

@@ -133,7 +133,7 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   const QPointF c = centroid(prism.top);
   const std::string_view emoji = emojiOf(cropId);
   const QColor particle = hexColor(cropBurstColors(cropId));
-  static const QColor gold = hexColor(kGold);
+  static const QColor gold = hexColor(kGoldColor);
 
   painter.save();
   if (p < 0.25) veilFaces(painter, prism, withAlpha(255, 255, 255, 0.5 * (1 - p / 0.25)));

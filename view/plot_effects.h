@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include "farm/animations.h"
+#include "farm/crop_catalogue.h"
 #include "farm/game_state.h"
 #include "view/plot_motion.h"
 #include "view/iso_geometry.h"
@@ -17,7 +18,6 @@ class QPainter;
 
 namespace growdeck {
 
-inline constexpr std::string_view kGold = "#FFD700";
 inline constexpr std::string_view kFallbackEmoji = "🍎";
 
 // The timed effects of the registry and the golden crop and pest, each beside the rectangle it
