@@ -65,7 +65,7 @@ const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.R
 // the desktop's own dialog (a Response signal) has no limit: it takes as long as they take.
 constexpr int kCallTimeoutMs = 10000;
 
-QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qstr(std::string_view text) { return QUtf8StringView(text).toString(); }
 
 // The portal names the session in a string; some versions send an object path.
 QString objectPathText(const QVariant& value) {
@@ -226,9 +226,10 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
   void bind() {
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
-    const QList<PortalShortcutEntry> shortcuts{{qstr(kPortalShortcutId),
-                                                {{QStringLiteral("description"), qstr(kPortalShortcutDescription)},
-                                                 {QStringLiteral("preferred_trigger"), qstr(kPortalShortcutTrigger)}}}};
+    const QList<PortalShortcutEntry> shortcuts{
+        {qstr(kPortalShortcutId),
+         {{QStringLiteral("description"), qstr(kPortalShortcutDescription)},
+          {QStringLiteral("preferred_trigger"), qstr(portalTrigger(ShortcutCombination{}))}}}};
     const QString token = nextToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
                                                        QStringLiteral("BindShortcuts"));

@@ -61,7 +61,8 @@ void request_portal_shortcut(HostApp& app, std::ostream& notes) {
                                                            if (bound) {
                                                              app.shortcut.reset();
                                                            } else {
-                                                             notes << kShortcutFocusOnlyNote << std::endl;
+                                                             notes << shortcutFocusOnlyNote(app.shortcutCombination)
+                                                                   << std::endl;
                                                            }
                                                          });
 }

@@ -34,6 +34,17 @@ std::string shortcutName(const ShortcutCombination& c) {
   return name + keyLabel(c.key);
 }
 
+std::string portalTrigger(const ShortcutCombination& c) {
+  std::string trigger;
+  if (c.super) trigger += "LOGO+";
+  if (c.control) trigger += "CTRL+";
+  if (c.alt) trigger += "ALT+";
+  if (c.shift) trigger += "SHIFT+";
+  // A letter's keysym on the base level is the small one.
+  if (c.key.size() == 1) return trigger + static_cast<char>(std::tolower(static_cast<unsigned char>(c.key[0])));
+  return trigger + c.key;
+}
+
 std::optional<ShortcutCombination> combinationFromKeys(QKeyCombination keys, std::string& whyNot) {
   const Qt::KeyboardModifiers mods = keys.keyboardModifiers();
   const auto sym = keysymName(keys.key());

@@ -26,4 +26,8 @@ ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession) {
   return {.focusOnly = waylandSession, .runWithout = !registered && !waylandSession};
 }
 
+std::string shortcutFocusOnlyNote(const ShortcutCombination& combination) {
+  return "The shortcut " + shortcutName(combination) + " works only while Growdeck has focus on this Wayland session.";
+}
+
 }  // namespace growdeck

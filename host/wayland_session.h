@@ -1,7 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "host/global_shortcut.h"
 
 namespace growdeck {
 
@@ -30,7 +33,7 @@ struct ShortcutOutcome {
 // the start (a second copy of Growdeck never gets this far: see single_instance.h).
 ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession);
 
-inline constexpr std::string_view kShortcutFocusOnlyNote =
-    "The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.";
+// What the user is told when only the grab through XWayland holds `combination`.
+std::string shortcutFocusOnlyNote(const ShortcutCombination& combination);
 
 }  // namespace growdeck

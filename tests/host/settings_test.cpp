@@ -10,6 +10,7 @@
 #include "host/settings_window.h"
 #include "host/shortcut_combination.h"
 #include "host/tray.h"
+#include "host/wayland_session.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
 #include "test_support.h"
@@ -21,6 +22,7 @@ struct KeysCase {
   const char* name;
   QKeyCombination keys;
   std::optional<std::string> shortcut;  // its name, or nothing when refused
+  std::string trigger = {};             // what the desktop's portal is asked for
 };
 
 class RecordedKeys : public ::testing::TestWithParam<KeysCase> {};
@@ -38,22 +40,27 @@ TEST_P(RecordedKeys, BecomeAShortcutOnlyWithAModifierBesidesShift) {
   // The settings file keeps it by name, and the name reads back as the same combination.
   const auto again = combinationFromName(QString::fromStdString(*c.shortcut));
   ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(portalTrigger(*combination), c.trigger);
   EXPECT_EQ(*again, *combination);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordedKeys,
-                         ::testing::Values(KeysCase{"super_shift_j", Qt::META | Qt::SHIFT | Qt::Key_J, "Super+Shift+J"},
-                                           KeysCase{"ctrl_alt_f5", Qt::CTRL | Qt::ALT | Qt::Key_F5, "Ctrl+Alt+F5"},
-                                           KeysCase{"super_digit", Qt::META | Qt::Key_7, "Super+7"},
-                                           KeysCase{"alt_space", Qt::ALT | Qt::Key_Space, "Alt+Space"},
-                                           KeysCase{"plain_letter", QKeyCombination(Qt::Key_J), std::nullopt},
-                                           KeysCase{"shift_only", Qt::SHIFT | Qt::Key_J, std::nullopt},
-                                           KeysCase{"unsupported_key", Qt::META | Qt::Key_Escape, std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordedKeys,
+    ::testing::Values(KeysCase{"super_shift_j", Qt::META | Qt::SHIFT | Qt::Key_J, "Super+Shift+J", "LOGO+SHIFT+j"},
+                      KeysCase{"ctrl_alt_f5", Qt::CTRL | Qt::ALT | Qt::Key_F5, "Ctrl+Alt+F5", "CTRL+ALT+F5"},
+                      KeysCase{"super_digit", Qt::META | Qt::Key_7, "Super+7", "LOGO+7"},
+                      KeysCase{"alt_space", Qt::ALT | Qt::Key_Space, "Alt+Space", "ALT+space"},
+                      KeysCase{"plain_letter", QKeyCombination(Qt::Key_J), std::nullopt},
+                      KeysCase{"shift_only", Qt::SHIFT | Qt::Key_J, std::nullopt},
+                      KeysCase{"unsupported_key", Qt::META | Qt::Key_Escape, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShortcutNames, TheDefaultIsThePhysicalKAndOddNamesAreRejected) {
   EXPECT_EQ(shortcutName(ShortcutCombination{}), "Super+Shift+K");
   EXPECT_TRUE(ShortcutCombination{}.evdevCode.has_value());
+  EXPECT_EQ(portalTrigger(ShortcutCombination{}), "LOGO+SHIFT+k");
+  // The note names the combination in use, not the default.
+  EXPECT_NE(shortcutFocusOnlyNote(*combinationFromName("Super+Shift+J")).find("Super+Shift+J"), std::string::npos);
   for (const char* bad : {"", "K", "Hyper+K", "Super+Shift+", "Super+F99", "Super+Escape"})
     EXPECT_FALSE(combinationFromName(bad).has_value()) << bad;
 }
