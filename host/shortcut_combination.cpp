@@ -40,9 +40,10 @@ std::string portalTrigger(const ShortcutCombination& c) {
   if (c.control) trigger += "CTRL+";
   if (c.alt) trigger += "ALT+";
   if (c.shift) trigger += "SHIFT+";
-  // A letter's keysym on the base level is the small one.
-  if (c.key.size() == 1) return trigger + static_cast<char>(std::tolower(static_cast<unsigned char>(c.key[0])));
-  return trigger + c.key;
+  // A letter's keysym on the base level is the small letter; other keysyms keep their names.
+  std::string key = c.key;
+  if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  return trigger + key;
 }
 
 std::optional<ShortcutCombination> combinationFromKeys(QKeyCombination keys, std::string& whyNot) {

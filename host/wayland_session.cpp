@@ -26,8 +26,4 @@ ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession) {
   return {.focusOnly = waylandSession, .runWithout = !registered && !waylandSession};
 }
 
-std::string shortcutFocusOnlyNote(const ShortcutCombination& combination) {
-  return "The shortcut " + shortcutName(combination) + " works only while Growdeck has focus on this Wayland session.";
-}
-
 }  // namespace growdeck

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/global_shortcut.h"
-
 namespace growdeck {
 
 // The Qt platform plugin to force before Qt starts, or nothing to leave Qt's choice alone.
@@ -33,7 +31,9 @@ struct ShortcutOutcome {
 // the start (a second copy of Growdeck never gets this far: see single_instance.h).
 ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession);
 
-// What the user is told when only the grab through XWayland holds `combination`.
-std::string shortcutFocusOnlyNote(const ShortcutCombination& combination);
+// The one line on standard error when the desktop did not bind the shortcut.
+inline std::string shortcutFocusOnlyNote(const std::string& shortcutName) {
+  return "The shortcut " + shortcutName + " works only while Growdeck has focus on this Wayland session.";
+}
 
 }  // namespace growdeck

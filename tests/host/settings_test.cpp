@@ -2,15 +2,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "host/autostart.h"
 #include "host/host_app.h"
 #include "host/settings_window.h"
+#include "host/setup.h"
 #include "host/shortcut_combination.h"
 #include "host/tray.h"
-#include "host/wayland_session.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
 #include "test_support.h"
@@ -22,7 +23,6 @@ struct KeysCase {
   const char* name;
   QKeyCombination keys;
   std::optional<std::string> shortcut;  // its name, or nothing when refused
-  std::string trigger = {};             // what the desktop's portal is asked for
 };
 
 class RecordedKeys : public ::testing::TestWithParam<KeysCase> {};
@@ -40,29 +40,51 @@ TEST_P(RecordedKeys, BecomeAShortcutOnlyWithAModifierBesidesShift) {
   // The settings file keeps it by name, and the name reads back as the same combination.
   const auto again = combinationFromName(QString::fromStdString(*c.shortcut));
   ASSERT_TRUE(again.has_value());
-  EXPECT_EQ(portalTrigger(*combination), c.trigger);
   EXPECT_EQ(*again, *combination);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RecordedKeys,
-    ::testing::Values(KeysCase{"super_shift_j", Qt::META | Qt::SHIFT | Qt::Key_J, "Super+Shift+J", "LOGO+SHIFT+j"},
-                      KeysCase{"ctrl_alt_f5", Qt::CTRL | Qt::ALT | Qt::Key_F5, "Ctrl+Alt+F5", "CTRL+ALT+F5"},
-                      KeysCase{"super_digit", Qt::META | Qt::Key_7, "Super+7", "LOGO+7"},
-                      KeysCase{"alt_space", Qt::ALT | Qt::Key_Space, "Alt+Space", "ALT+space"},
-                      KeysCase{"plain_letter", QKeyCombination(Qt::Key_J), std::nullopt},
-                      KeysCase{"shift_only", Qt::SHIFT | Qt::Key_J, std::nullopt},
-                      KeysCase{"unsupported_key", Qt::META | Qt::Key_Escape, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RecordedKeys,
+                         ::testing::Values(KeysCase{"super_shift_j", Qt::META | Qt::SHIFT | Qt::Key_J, "Super+Shift+J"},
+                                           KeysCase{"ctrl_alt_f5", Qt::CTRL | Qt::ALT | Qt::Key_F5, "Ctrl+Alt+F5"},
+                                           KeysCase{"super_digit", Qt::META | Qt::Key_7, "Super+7"},
+                                           KeysCase{"alt_space", Qt::ALT | Qt::Key_Space, "Alt+Space"},
+                                           KeysCase{"plain_letter", QKeyCombination(Qt::Key_J), std::nullopt},
+                                           KeysCase{"shift_only", Qt::SHIFT | Qt::Key_J, std::nullopt},
+                                           KeysCase{"unsupported_key", Qt::META | Qt::Key_Escape, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShortcutNames, TheDefaultIsThePhysicalKAndOddNamesAreRejected) {
   EXPECT_EQ(shortcutName(ShortcutCombination{}), "Super+Shift+K");
   EXPECT_TRUE(ShortcutCombination{}.evdevCode.has_value());
-  EXPECT_EQ(portalTrigger(ShortcutCombination{}), "LOGO+SHIFT+k");
-  // The note names the combination in use, not the default.
-  EXPECT_NE(shortcutFocusOnlyNote(*combinationFromName("Super+Shift+J")).find("Super+Shift+J"), std::string::npos);
   for (const char* bad : {"", "K", "Hyper+K", "Super+Shift+", "Super+F99", "Super+Escape"})
     EXPECT_FALSE(combinationFromName(bad).has_value()) << bad;
+}
+
+TEST(PortalTriggers, NameTheCombinationInTheDesktopsShortcutSyntax) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Super+Shift+K", "LOGO+SHIFT+k"}, {"Super+Shift+J", "LOGO+SHIFT+j"}, {"Ctrl+Alt+F5", "CTRL+ALT+F5"},
+      {"Super+7", "LOGO+7"},             {"Alt+Space", "ALT+space"},        {"Super+Ctrl+Alt+Shift+G", "LOGO+CTRL+ALT+SHIFT+g"},
+  };
+  EXPECT_EQ(portalTrigger(ShortcutCombination{}), "LOGO+SHIFT+k");
+  for (const auto& [name, trigger] : cases) {
+    const auto combination = combinationFromName(name);
+    ASSERT_TRUE(combination.has_value()) << name;
+    EXPECT_EQ(portalTrigger(*combination), trigger) << name;
+  }
+}
+
+TEST(DesktopEntryExec, QuotesAndEscapesThePathAsTheEntryFormatAsks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/growdeck", R"("/usr/bin/growdeck")"},
+      {"/opt/my apps/growdeck", R"("/opt/my apps/growdeck")"},
+      {"/opt/100%/growdeck", R"("/opt/100%%/growdeck")"},
+      {"/home/a/$HOME/growdeck", R"("/home/a/\\$HOME/growdeck")"},
+      {"/x/say \"hi\"/growdeck", R"("/x/say \\"hi\\"/growdeck")"},
+      {"/x/`date`/growdeck", R"("/x/\\`date\\`/growdeck")"},
+      {"/x/back\\slash/growdeck", R"("/x/back\\\\slash/growdeck")"},
+      {"/x/%u and $1/growdeck", R"("/x/%%u and \\$1/growdeck")"},
+  };
+  for (const auto& [path, exec] : cases) EXPECT_EQ(desktopEntryExec(path), exec) << path;
 }
 
 // A host whose config folder is a temporary one.
@@ -95,6 +117,27 @@ TEST_F(SettingsWindowTest, TheMenuItemOpensItWithTheCurrentShortcut) {
   EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K");
   EXPECT_FALSE(settings.startAtLogin()->isChecked());
   EXPECT_FALSE(settings.pauseCounting()->isChecked());
+}
+
+TEST_F(SettingsWindowTest, AShortcutThatDoesNotWorkReadsSoWithWhyAndTheButtonToRecordAnother) {
+  SettingsWindow& settings = open();
+  const auto* problem = settings.findChild<QLabel*>("shortcut-problem");
+  const auto* record = settings.findChild<QPushButton*>("record-shortcut");
+  ASSERT_NE(problem, nullptr);
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(problem->isVisible());
+  EXPECT_EQ(record->text(), "Record New Shortcut");
+  set_shortcut_problem(app, "the shortcut Super+Shift+K is already taken by another program");
+  EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K (not working)");
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_EQ(problem->text(),
+            "Not working: the shortcut Super+Shift+K is already taken by another program.");
+  EXPECT_TRUE(record->isVisible());
+  EXPECT_EQ(record->text(), "Record Another Shortcut");
+  set_shortcut_problem(app, std::nullopt);
+  EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K");
+  EXPECT_FALSE(problem->isVisible());
+  EXPECT_EQ(record->text(), "Record New Shortcut");
 }
 
 TEST_F(SettingsWindowTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
