@@ -34,6 +34,7 @@
 #include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "host/x11_threads.h"
+#include "shell/application_id.h"
 #include "shell/key_latency_report.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
@@ -91,7 +92,7 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   QApplication::setApplicationName("Growdeck");
   QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
   QApplication::setOrganizationDomain("quillmoss.com");
-  QApplication::setDesktopFileName("com.quillmoss.growdeck");
+  QApplication::setDesktopFileName(QUtf8StringView(kApplicationId).toString());
   // The tray keeps the program alive while the window is hidden.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(windowIcon());
