@@ -29,4 +29,9 @@ std::vector<DailyStat> bumpDailyStat(std::vector<DailyStat> list, DailyCounter c
   return list;
 }
 
+std::int64_t keyPressesToday(const std::vector<DailyStat>& list, Millis now) {
+  if (list.empty() || list.back().date != localDateKey(now)) return 0;
+  return list.back().keyPresses;
+}
+
 }  // namespace growdeck

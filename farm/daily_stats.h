@@ -20,4 +20,7 @@ using DailyCounter = std::int64_t DailyStat::*;
 // sorted or merged, so a clock set back starts a new entry after the later one.
 std::vector<DailyStat> bumpDailyStat(std::vector<DailyStat> list, DailyCounter counter, Millis now);
 
+// Today's key presses in `list`: the last entry's, when it is today's; else none yet.
+std::int64_t keyPressesToday(const std::vector<DailyStat>& list, Millis now);
+
 }  // namespace growdeck

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include "farm/daily_stats.h"
 #include "shell/messages.h"
 #include "ui/app_shell_chrome.h"
 #include "ui/input_region.h"
@@ -27,6 +28,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   createBorder();
   model_->setOnChange([this] {
     board_->gameStateChanged();
+    reportKeyPressesToday();
     if (statsPanel_) statsPanel_->setGameState(model_->gameState());
   });
 
@@ -69,6 +71,13 @@ AppShell::~AppShell() {
 }
 
 QWidget* AppShell::resizeGrip() const { return grip_; }
+
+void AppShell::reportKeyPressesToday() {
+  const std::int64_t count = keyPressesToday(model_->gameState().dailyStats, ports_.model.clock());
+  if (count == reportedToday_) return;
+  reportedToday_ = count;
+  ports_.bridge.emit(messages::kTodayKeyPresses, nlohmann::json{{"count", count}});
+}
 
 void AppShell::createBoard() {
   BoardWidget::Callbacks callbacks{

@@ -82,6 +82,8 @@ class AppShell : public QWidget {
   void cancelTimer(TimerId& id);
   // Tells the window where it takes the pointer; after every change of size, view or panel.
   void updateInputRegion();
+  // Tells the host today's key presses when they changed since it was last told.
+  void reportKeyPressesToday();
 
   Ports ports_;
   std::unique_ptr<GameModel> model_;
@@ -93,6 +95,7 @@ class AppShell : public QWidget {
   ViewMode viewMode_ = ViewMode::Farm;
   bool flipX_ = false;
   bool borderShown_ = false;
+  std::int64_t reportedToday_ = -1;
   // Between asking the window system to move or resize the window and that drag's end.
   bool systemDragActive_ = false;
   TimerId pollTimer_ = 0;

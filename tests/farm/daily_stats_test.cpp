@@ -26,6 +26,16 @@ TEST(LocalDateKey, FormatsTheLocalCalendarDate) {
   for (const auto& c : cases) EXPECT_EQ(localDateKey(c.now), c.date) << c.now;
 }
 
+TEST(KeyPressesToday, CountsOnlyTheEntryOfToday) {
+  const std::vector<DailyStat> list{{"2024-06-10", 40, 1, 0}, {"2024-06-11", 7, 2, 1}};
+  EXPECT_EQ(keyPressesToday(list, kJune11), 7);
+  EXPECT_EQ(keyPressesToday(list, kJune11 + kDayMs - 1), 7);
+  // A new day with no press yet has none, though yesterday had many.
+  EXPECT_EQ(keyPressesToday(list, kJune11 + kDayMs), 0);
+  EXPECT_EQ(keyPressesToday({{"2024-06-10", 40, 0, 0}}, kJune11), 0);
+  EXPECT_EQ(keyPressesToday({}, kJune11), 0);
+}
+
 std::vector<std::string> dates(const std::vector<DailyStat>& list) {
   std::vector<std::string> result;
   for (const auto& entry : list) result.push_back(entry.date);
