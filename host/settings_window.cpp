@@ -9,6 +9,7 @@
 
 #include "host/autostart.h"
 #include "host/host_app.h"
+#include "host/settings_file.h"
 #include "host/shortcut_combination.h"
 #include "host/shortcut_settings.h"
 #include "host/tray.h"
@@ -43,6 +44,12 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app
     if (on != app_.countingPaused->load()) handle_tray_menu_event(app_, "pause");
   });
   layout->addWidget(pause_);
+  // What keeps the settings from being kept, or the saved shortcut from being used.
+  problems_ = new QLabel(this);
+  problems_->setObjectName("problems");
+  problems_->setWordWrap(true);
+  problems_->setStyleSheet("color: #b3261e;");
+  layout->addWidget(problems_);
   refresh();
 }
 
@@ -64,6 +71,12 @@ void SettingsWindow::refresh() {
   shortcut_->setText(QString::fromStdString(shortcutName(app_.shortcutCombination)));
   startAtLogin_->setChecked(starts_at_login());
   pause_->setChecked(app_.countingPaused->load());
+  QStringList problems;
+  if (app_.settings) problems << settings_problem(*app_.settings);
+  problems << saved_shortcut_problem(app_);
+  problems.removeAll(QString());
+  problems_->setText(problems.join("\n"));
+  problems_->setVisible(!problems.isEmpty());
 }
 
 void SettingsWindow::record() {
