@@ -25,6 +25,7 @@
 #include "host/icons.h"
 #include "host/key_labels.h"
 #include "host/quit_signals.h"
+#include "host/session_lock_watch.h"
 #include "host/settings_file.h"
 #include "host/setup.h"
 #include "host/single_instance.h"
@@ -116,9 +117,10 @@ int run(int argc, char** argv, const UiFactory& createUi) {
                                     [](std::function<void(std::string_view)> emitKeyPress) {
                                       start_key_listener(std::move(emitKeyPress));
                                     }},
-                    [gate, paused = app.countingPaused](std::string_view keyId) {
-                      // Paused counting drops presses here, before the game sees them.
-                      if (!paused->load(std::memory_order_relaxed)) {
+                    [gate, paused = app.countingPaused, locked = app.sessionLocked](std::string_view keyId) {
+                      // Paused counting and the lock screen drop presses here, before the game
+                      // sees them: what is typed to unlock the session is never counted.
+                      if (!paused->load(std::memory_order_relaxed) && !locked->load(std::memory_order_relaxed)) {
                         gate->emitKeyPress(keyId);
                       } else {
                         key_latency::pressDropped();
@@ -140,6 +142,7 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   handle_quit_signals([&app] { app.exitApp(0); });
   instance->listen([&app] { show_window_on_request(app); });
   const auto keyLabels = start_key_label_watch(bridge);
+  const auto sessionLock = start_session_lock_watch(app);
 
   window.show();
   window.focusWindow();

@@ -8,11 +8,7 @@ growdeck=$1
 version=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # Runs the program in a fresh home with the given environment settings (NAME=VALUE ...) and
 # arguments after "--"; its output lands in $tmp/out and $tmp/err, its status in $status.
@@ -32,25 +28,25 @@ lines() { if [ -s "$1" ]; then wc -l <"$1"; else echo 0; fi; }
 
 for option in --help -h; do
   run -- "$option"
-  [ "$status" = 0 ] || fail "$option: status $status"
-  head -n1 "$tmp/out" | grep -qx 'Usage: growdeck \[OPTION\]\.\.\.' || fail "$option: no usage line: $(head -n3 "$tmp/out")"
-  grep -q -- '--version' "$tmp/out" || fail "$option: --version is not listed"
-  [ ! -s "$tmp/err" ] || fail "$option wrote to standard error: $(cat "$tmp/err")"
+  [ "$status" = 0 ] || check_fail "$option: status $status"
+  head -n1 "$tmp/out" | grep -qx 'Usage: growdeck \[OPTION\]\.\.\.' || check_fail "$option: no usage line: $(head -n3 "$tmp/out")"
+  grep -q -- '--version' "$tmp/out" || check_fail "$option: --version is not listed"
+  [ ! -s "$tmp/err" ] || check_fail "$option wrote to standard error: $(cat "$tmp/err")"
 done
 
 run -- --version
-[ "$status" = 0 ] || fail "--version: status $status"
-[ "$(cat "$tmp/out")" = "growdeck $version" ] || fail "--version printed '$(cat "$tmp/out")', not 'growdeck $version'"
-[ ! -s "$tmp/err" ] || fail "--version wrote to standard error: $(cat "$tmp/err")"
+[ "$status" = 0 ] || check_fail "--version: status $status"
+[ "$(cat "$tmp/out")" = "growdeck $version" ] || check_fail "--version printed '$(cat "$tmp/out")', not 'growdeck $version'"
+[ ! -s "$tmp/err" ] || check_fail "--version wrote to standard error: $(cat "$tmp/err")"
 
 for arguments in "--frobnicate" "-q" "stray" "--help=please"; do
   # shellcheck disable=SC2086
   run -- $arguments
-  [ "$status" = 2 ] || fail "$arguments: status $status, not 2"
-  [ "$(lines "$tmp/err")" = 1 ] || fail "$arguments: not one line on standard error: $(cat "$tmp/err")"
-  grep -qF -- "'${arguments%%=*}" "$tmp/err" || fail "$arguments: the error does not name it: $(cat "$tmp/err")"
-  grep -qF -- "--help" "$tmp/err" || fail "$arguments: the error does not point to --help: $(cat "$tmp/err")"
-  [ ! -s "$tmp/out" ] || fail "$arguments wrote to standard output: $(cat "$tmp/out")"
+  [ "$status" = 2 ] || check_fail "$arguments: status $status, not 2"
+  [ "$(lines "$tmp/err")" = 1 ] || check_fail "$arguments: not one line on standard error: $(cat "$tmp/err")"
+  grep -qF -- "'${arguments%%=*}" "$tmp/err" || check_fail "$arguments: the error does not name it: $(cat "$tmp/err")"
+  grep -qF -- "--help" "$tmp/err" || check_fail "$arguments: the error does not point to --help: $(cat "$tmp/err")"
+  [ ! -s "$tmp/out" ] || check_fail "$arguments wrote to standard output: $(cat "$tmp/out")"
 done
 
 # A display number nobody serves: no socket of that name in the X socket folder.
@@ -60,16 +56,15 @@ no_session='^growdeck: Growdeck needs a graphical session \(X11 or Wayland\) and
 check_no_session() {
   local what=$1 detail=$2
   # 128 and above is a signal (an abort is 134): the program must end on its own.
-  { [ "$status" -ge 1 ] && [ "$status" -lt 124 ]; } || fail "$what: status $status"
-  [ "$(lines "$tmp/err")" = 1 ] || fail "$what: not one line on standard error: $(cat "$tmp/err")"
-  grep -Eq "$no_session" "$tmp/err" || fail "$what: $(cat "$tmp/err")"
-  grep -qF -- "$detail" "$tmp/err" || fail "$what: does not say '$detail': $(cat "$tmp/err")"
-  [ ! -e "$tmp/home/data/com.quillmoss.growdeck/store.json" ] || fail "$what: a store was written"
-  ls "$tmp"/core* >/dev/null 2>&1 && fail "$what: left a core file"
+  { [ "$status" -ge 1 ] && [ "$status" -lt 124 ]; } || check_fail "$what: status $status"
+  [ "$(lines "$tmp/err")" = 1 ] || check_fail "$what: not one line on standard error: $(cat "$tmp/err")"
+  grep -Eq "$no_session" "$tmp/err" || check_fail "$what: $(cat "$tmp/err")"
+  grep -qF -- "$detail" "$tmp/err" || check_fail "$what: does not say '$detail': $(cat "$tmp/err")"
+  [ ! -e "$tmp/home/data/com.quillmoss.growdeck/store.json" ] || check_fail "$what: a store was written"
+  ls "$tmp"/core* >/dev/null 2>&1 && check_fail "$what: left a core file"
 }
 run -- ; check_no_session "no display" "neither DISPLAY nor WAYLAND_DISPLAY is set"
 run DISPLAY=":$unused" -- ; check_no_session "DISPLAY=:$unused" "the X display ':$unused' cannot be opened"
 run WAYLAND_DISPLAY="growdeck-test-none" -- ; check_no_session "Wayland without XWayland" "'growdeck-test-none' offers no X display"
 
-[ "$failures" = 0 ] || exit 1
-echo "PASS: --help, --version, unknown options and no display"
+check_done "--help, --version, unknown options and no display"
