@@ -11,10 +11,25 @@
 #include "host/host_app.h"
 #include "host/settings_file.h"
 #include "host/shortcut_combination.h"
+#include "host/shortcut_notice.h"
 #include "host/shortcut_settings.h"
 #include "host/tray.h"
+#include "shell/desktop_session.h"
 
 namespace growdeck {
+namespace {
+
+// A line in red that says what does not work; hidden until there is something to say.
+QLabel* problemLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setStyleSheet("color: #b3261e;");
+  label->hide();
+  return label;
+}
+
+}  // namespace
 
 SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
   setObjectName("settings");
@@ -28,7 +43,14 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app
   row->addStretch(1);
   row->addWidget(recordButton_);
   layout->addLayout(row);
+  layout->addWidget(problem_);
   layout->addWidget(status_);
+  if (isWaylandSession()) {
+    auto* desktopNote = new QLabel(kDesktopMayConfirmNote, this);
+    desktopNote->setObjectName("desktop-may-confirm");
+    desktopNote->setWordWrap(true);
+    layout->addWidget(desktopNote);
+  }
 
   startAtLogin_ = new QCheckBox("Start Growdeck when I log in", this);
   connect(startAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
@@ -45,10 +67,7 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app
   });
   layout->addWidget(pause_);
   // What keeps the settings from being kept, or the saved shortcut from being used.
-  problems_ = new QLabel(this);
-  problems_->setObjectName("problems");
-  problems_->setWordWrap(true);
-  problems_->setStyleSheet("color: #b3261e;");
+  problems_ = problemLabel(this, "problems");
   layout->addWidget(problems_);
   refresh();
 }
@@ -61,14 +80,21 @@ void SettingsWindow::createShortcutRow() {
   recorder_->hide();
   connect(recorder_, &QKeySequenceEdit::keySequenceChanged, this, [this] { onRecorded(); });
   recordButton_ = new QPushButton("Record New Shortcut", this);
+  recordButton_->setObjectName("record-shortcut");
   connect(recordButton_, &QPushButton::clicked, this, [this] { record(); });
   status_ = new QLabel(this);
   status_->setObjectName("status");
   status_->setWordWrap(true);
+  problem_ = problemLabel(this, "shortcut-problem");
 }
 
 void SettingsWindow::refresh() {
-  shortcut_->setText(QString::fromStdString(shortcutName(app_.shortcutCombination)));
+  const QString name = QString::fromStdString(shortcutName(app_.shortcutCombination));
+  const bool broken = app_.shortcutProblem.has_value();
+  shortcut_->setText(broken ? name + " (not working)" : name);
+  problem_->setText(broken ? "Not working: " + QString::fromStdString(*app_.shortcutProblem) + "." : QString());
+  problem_->setVisible(broken);
+  recordButton_->setText(broken ? "Record Another Shortcut" : "Record New Shortcut");
   startAtLogin_->setChecked(starts_at_login());
   pause_->setChecked(app_.countingPaused->load());
   QStringList problems;
