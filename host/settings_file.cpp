@@ -7,6 +7,7 @@
 
 #include "host/host_app.h"
 #include "host/settings_window.h"
+#include "shell/application_id.h"
 #include "shell/main_window.h"
 #include "shell/window_notes.h"
 
@@ -41,8 +42,8 @@ void makeFolderPrivate(const QString& folder) {
 }  // namespace
 
 std::unique_ptr<QSettings> open_settings() {
-  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "com.quillmoss.growdeck",
-                                     "growdeck");
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QUtf8StringView(kApplicationId).toString(), "growdeck");
 }
 
 QString settings_problem(const QSettings& settings) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "host/autostart.h"
+#include "host/full_screen.h"
 #include "host/host_app.h"
 #include "host/settings_file.h"
 #include "host/shortcut_combination.h"
@@ -66,6 +67,7 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app
     if (on != app_.countingPaused->load()) handle_tray_menu_event(app_, "pause");
   });
   layout->addWidget(pause_);
+  layout->addWidget(full_screen_setting(app_, this));
   // What keeps the settings from being kept, or the saved shortcut from being used.
   problems_ = problemLabel(this, "problems");
   layout->addWidget(problems_);
