@@ -102,11 +102,15 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
   // Before anything can read or write the store: a second copy only shows the first one.
-  bool runningCopyShown = false;
-  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths(), &runningCopyShown);
+  SingleInstance::RunningCopy running;
+  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths(), &running);
   if (!instance) {
-    std::cerr << (runningCopyShown ? kAlreadyRunning : kAlreadyRunningUnreachable) << std::endl;
-    return runningCopyShown ? 0 : 1;
+    if (running.elsewhere) {
+      std::cerr << already_running_elsewhere(running.display) << std::endl;
+    } else {
+      std::cerr << (running.shown ? kAlreadyRunning : kAlreadyRunningUnreachable) << std::endl;
+    }
+    return running.shown ? 0 : 1;
   }
 
   MessageBridge bridge;
@@ -146,10 +150,12 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   instance->listen([&app] { show_window_on_request(app); });
   const auto keyLabels = start_key_label_watch(bridge);
   const auto sessionLock = start_session_lock_watch(app);
-  follow_full_screen(app);
 
   window.show();
   window.focusWindow();
+  // After the window is shown, so that a full screen already active hides it the way any later
+  // one would, flag and menu included.
+  follow_full_screen(app);
 
   // When the X server goes away the process ends from inside the event loop.
   arm_finish_on_exit([&bridge, gate] {
