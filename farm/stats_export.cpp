@@ -43,7 +43,8 @@ std::vector<CropFigures> cropFigures(const GameState& state) {
   for (const Crop& crop : cropCatalogue()) add(crop.id);
   for (const auto* counts : {&state.harvestsByCrop, &state.goldenHarvests}) {
     for (const auto& [id, count] : *counts) {
-      const bool listed = std::any_of(crops.begin(), crops.end(), [&](const CropFigures& crop) { return crop.id == id; });
+      const bool listed = std::any_of(crops.begin(), crops.end(),
+                                      [&](const CropFigures& crop) { return crop.id == id; });
       if (!listed) add(id);
     }
   }

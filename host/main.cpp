@@ -7,10 +7,10 @@
 
 int main(int argc, char** argv) {
   using namespace growdeck;
-  return run(argc, argv, createUiContent, [](const std::string& target, const std::string& format,
-                                             const KeyLabelMap& labels) {
-    // "json" is the format of a name ending in ".json".
-    const auto chosen = format.empty() ? std::nullopt : exportFormatOf("." + format);
-    return exportSavedStats(defaultStorePath(), target, chosen, labels);
-  });
+  return run(argc, argv, createUiContent,
+             [](const std::string& target, const std::string& format, const KeyLabelMap& labels) {
+               // "json" is the format of a name ending in ".json".
+               const auto chosen = format.empty() ? std::nullopt : exportFormatOf("." + format);
+               return exportSavedStats(defaultStorePath(), target, chosen, labels);
+             });
 }

@@ -27,7 +27,8 @@ QString startFolder() {
 
 }  // namespace
 
-StatsExportDialog::StatsExportDialog(QWidget* window, Figures figures) : window_(window), figures_(std::move(figures)) {}
+StatsExportDialog::StatsExportDialog(QWidget* window, Figures figures)
+    : window_(window), figures_(std::move(figures)) {}
 
 StatsExportDialog::~StatsExportDialog() { delete dialog_; }
 
@@ -68,10 +69,10 @@ void StatsExportDialog::exportTo(QString path, const QString& nameFilter) {
   const std::optional<std::string> failed = writeStatsExport(path.toStdString(), figures_());
   if (!failed) return;
   QWidget* parent = window_ && window_->isVisible() ? window_ : nullptr;
-  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Export Failed"),
-                              QStringLiteral("The farm's figures were not exported: %1.")
-                                  .arg(QString::fromStdString(*failed)),
-                              QMessageBox::Ok, parent);
+  auto* box = new QMessageBox(
+      QMessageBox::Warning, QStringLiteral("Export Failed"),
+      QStringLiteral("The farm's figures were not exported: %1.").arg(QString::fromStdString(*failed)), QMessageBox::Ok,
+      parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }

@@ -65,11 +65,11 @@ SavedGameFigures savedGameFigures(const std::filesystem::path& store, const KeyL
   return {statsExport(migrateGameState(*game), labels), {}};
 }
 
-int exportSavedStats(const std::filesystem::path& store, const std::string& target,
-                     std::optional<ExportFormat> format, const KeyLabelTexts& labels) {
+int exportSavedStats(const std::filesystem::path& store, const std::string& target, std::optional<ExportFormat> format,
+                     const KeyLabelTexts& labels) {
   const SavedGameFigures saved = savedGameFigures(store, labels);
-  const std::optional<std::string> failed =
-      saved.figures ? writeStatsExport(target, *saved.figures, format) : saved.problem;
+  const std::optional<std::string> failed = saved.figures ? writeStatsExport(target, *saved.figures, format)
+                                                          : saved.problem;
   if (!failed) return 0;
   std::fprintf(stderr, "growdeck: %s\n", failed->c_str());
   return 1;

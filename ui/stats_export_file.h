@@ -34,7 +34,7 @@ SavedGameFigures savedGameFigures(const std::filesystem::path& store, const KeyL
 
 // `growdeck --export-stats TARGET`: the saved game's figures to TARGET, while another copy of
 // the program may be running and writing the store. 0, or 1 after one line on standard error.
-int exportSavedStats(const std::filesystem::path& store, const std::string& target,
-                     std::optional<ExportFormat> format, const KeyLabelTexts& labels);
+int exportSavedStats(const std::filesystem::path& store, const std::string& target, std::optional<ExportFormat> format,
+                     const KeyLabelTexts& labels);
 
 }  // namespace growdeck

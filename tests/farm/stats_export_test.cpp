@@ -18,7 +18,7 @@ using testing::readText;
 const std::string kData = GROWDECK_FARM_TEST_DATA;
 
 // A few keys of a German layout, and labels that a CSV writer has to quote.
-const KeyLabelTexts kLabels{{"KeyY", "Z"},  {"KeyZ", "Y"},     {"SemiColon", "\u00D6"},
+const KeyLabelTexts kLabels{{"KeyY", "Z"},       {"KeyZ", "Y"},   {"SemiColon", "\u00D6"},
                             {"Minus", "\u00DF"}, {"Slash", "\""}, {"MetaLeft", "Super"}};
 
 // A game with something in every figure the export carries, and the odd cases of a stored
@@ -87,9 +87,9 @@ TEST(StatsExport, FormatIsChosenByTheFileNamesEnding) {
     std::optional<ExportFormat> format;
   };
   const Case cases[] = {
-      {"farm.csv", ExportFormat::Csv},    {"/tmp/Farm.CSV", ExportFormat::Csv}, {"farm.json", ExportFormat::Json},
-      {"farm.Json", ExportFormat::Json},  {"farm.txt", std::nullopt},           {"csv", std::nullopt},
-      {"farm.json.bak", std::nullopt},    {".json", ExportFormat::Json},        {"", std::nullopt},
+      {"farm.csv", ExportFormat::Csv},   {"/tmp/Farm.CSV", ExportFormat::Csv}, {"farm.json", ExportFormat::Json},
+      {"farm.Json", ExportFormat::Json}, {"farm.txt", std::nullopt},           {"csv", std::nullopt},
+      {"farm.json.bak", std::nullopt},   {".json", ExportFormat::Json},        {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(exportFormatOf(c.name), c.format) << c.name;
 }

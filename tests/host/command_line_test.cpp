@@ -20,6 +20,7 @@ struct ParseCase {
   std::vector<std::string_view> arguments;
   Action action;
   std::string error;
+  std::string exportTarget = {}, exportFormat = {};
 };
 
 TEST(ParseCommandLine, GnuOptionsAndOneLineErrors) {
@@ -43,6 +44,20 @@ TEST(ParseCommandLine, GnuOptionsAndOneLineErrors) {
       {{"-"}, Action::Fail, seeHelp("unexpected argument '-'")},
       {{""}, Action::Fail, seeHelp("unexpected argument ''")},
       {{"--", "--help"}, Action::Fail, seeHelp("unexpected argument '--help'")},
+      // The export takes a file and a format, in either order.
+      {{"--export-stats", "farm.csv"}, Action::ExportStats, "", "farm.csv"},
+      {{"--export-stats=-"}, Action::ExportStats, "", "-"},
+      {{"--export-stats", "-", "--export-format", "json"}, Action::ExportStats, "", "-", "json"},
+      {{"--export-format=csv", "--export-stats", "farm.txt"}, Action::ExportStats, "", "farm.txt", "csv"},
+      // --help still answers alone, after an export as before one.
+      {{"--export-stats", "farm.csv", "--help"}, Action::ShowHelp, "", "farm.csv"},
+      {{"--export-stats"}, Action::Fail, seeHelp("option '--export-stats' needs a value: FILE")},
+      {{"--export-stats", "a.csv", "b.csv"}, Action::Fail, seeHelp("unexpected argument 'b.csv'")},
+      {{"--export-stats", "-", "--export-format", "xml"}, Action::Fail, seeHelp("unknown export format 'xml': csv or json")},
+      {{"--export-format", "JSON", "--export-stats", "-"},
+       Action::Fail,
+       seeHelp("unknown export format 'JSON': csv or json")},
+      {{"--export-format", "json"}, Action::Fail, seeHelp("option '--export-format' goes with '--export-stats'")},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_command_line(c.arguments);
@@ -50,6 +65,9 @@ TEST(ParseCommandLine, GnuOptionsAndOneLineErrors) {
     for (auto argument : c.arguments) shown += " [" + std::string(argument) + "]";
     EXPECT_EQ(parsed.action, c.action) << shown;
     EXPECT_EQ(parsed.error, c.error) << shown;
+    if (c.action == Action::Fail) continue;
+    EXPECT_EQ(parsed.exportTarget, c.exportTarget) << shown;
+    EXPECT_EQ(parsed.exportFormat, c.exportFormat) << shown;
   }
 }
 
@@ -88,46 +106,6 @@ TEST(ParseCommandLine, ValuesAttachedOrNextAndAMissingOneSaid) {
     EXPECT_EQ(gTaken, c.taken) << c.arguments.front();
     EXPECT_EQ(parsed.error, c.error) << c.arguments.front();
     EXPECT_EQ(parsed.action, c.error.empty() ? Action::Run : Action::Fail) << c.arguments.front();
-  }
-}
-
-struct ExportCase {
-  std::vector<std::string_view> arguments;
-  Action action;
-  std::string target, format, error;
-};
-
-TEST(ParseCommandLine, ExportTakesAFileAndAFormatInEitherOrder) {
-  const ExportCase cases[] = {
-      {{"--export-stats", "farm.csv"}, Action::ExportStats, "farm.csv", "", ""},
-      {{"--export-stats=-"}, Action::ExportStats, "-", "", ""},
-      {{"--export-stats", "-", "--export-format", "json"}, Action::ExportStats, "-", "json", ""},
-      {{"--export-format=csv", "--export-stats", "farm.txt"}, Action::ExportStats, "farm.txt", "csv", ""},
-      // --help still answers alone, after an export as before one.
-      {{"--export-stats", "farm.csv", "--help"}, Action::ShowHelp, "farm.csv", "", ""},
-      {{"--export-stats"}, Action::Fail, "", "", seeHelp("option '--export-stats' needs a value: FILE")},
-      {{"--export-stats", "a.csv", "b.csv"}, Action::Fail, "", "", seeHelp("unexpected argument 'b.csv'")},
-      {{"--export-stats", "-", "--export-format", "xml"},
-       Action::Fail,
-       "",
-       "",
-       seeHelp("unknown export format 'xml': csv or json")},
-      {{"--export-format", "JSON", "--export-stats", "-"},
-       Action::Fail,
-       "",
-       "",
-       seeHelp("unknown export format 'JSON': csv or json")},
-      {{"--export-format", "json"}, Action::Fail, "", "", seeHelp("option '--export-format' goes with '--export-stats'")},
-  };
-  for (const auto& c : cases) {
-    const auto parsed = parse_command_line(c.arguments);
-    std::string shown;
-    for (auto argument : c.arguments) shown += " [" + std::string(argument) + "]";
-    EXPECT_EQ(parsed.action, c.action) << shown;
-    EXPECT_EQ(parsed.error, c.error) << shown;
-    if (c.action == Action::Fail) continue;
-    EXPECT_EQ(parsed.exportTarget, c.target) << shown;
-    EXPECT_EQ(parsed.exportFormat, c.format) << shown;
   }
 }
 
