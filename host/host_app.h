@@ -3,8 +3,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "host/global_shortcut.h"
+#include "host/step_aside.h"
 
 class QAction;
 class QMenu;
@@ -13,6 +16,7 @@ class QSystemTrayIcon;
 
 namespace growdeck {
 
+class ActiveWindowWatch;
 class MessageBridge;
 class MainWindow;
 class SettingsWindow;
@@ -68,6 +72,9 @@ struct HostApp {
   // The combination `shortcut` grabs, or would grab had it not been refused.
   ShortcutCombination shortcutCombination;
   std::unique_ptr<GlobalShortcut> portalShortcut;
+  // Why the shortcut does not show and hide the window whichever window has focus; nothing
+  // while it does, or while the desktop has not answered yet.
+  std::optional<std::string> shortcutProblem;
   // While set, key presses are dropped before they reach the game. Shared with the key
   // listener's threads, which outlive the host.
   std::shared_ptr<std::atomic<bool>> countingPaused = std::make_shared<std::atomic<bool>>(false);
@@ -76,6 +83,11 @@ struct HostApp {
   std::shared_ptr<std::atomic<bool>> sessionLocked = std::make_shared<std::atomic<bool>>(false);
   // True while a size nudge after a window move is scheduled or running.
   std::shared_ptr<std::atomic<bool>> moveNudgePending;
+  // The window manager's active window, followed on X11 sessions, and what stepping aside for a
+  // full-screen one has done with the board.
+  std::unique_ptr<ActiveWindowWatch> activeWindowWatch;
+  ActiveWindow activeWindow;
+  StepAside stepAside;
   // Opened from the menus, made on first use.
   std::unique_ptr<SettingsWindow> settingsWindow;
   // Ends the event loop with the given status; the UI content is torn down after it returns.

@@ -20,6 +20,7 @@
 #include "host/command_line.h"
 #include "host/commands.h"
 #include "host/final_save.h"
+#include "host/full_screen.h"
 #include "host/graphical_session.h"
 #include "host/host_app.h"
 #include "host/icons.h"
@@ -33,6 +34,7 @@
 #include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "host/x11_threads.h"
+#include "shell/application_id.h"
 #include "shell/key_latency_report.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
@@ -93,7 +95,7 @@ int run(int argc, char** argv, const UiFactory& createUi, const StatsExporter& e
   QApplication::setApplicationName("Growdeck");
   QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
   QApplication::setOrganizationDomain("quillmoss.com");
-  QApplication::setDesktopFileName("com.quillmoss.growdeck");
+  QApplication::setDesktopFileName(QUtf8StringView(kApplicationId).toString());
   // The tray keeps the program alive while the window is hidden.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(windowIcon());
@@ -103,10 +105,11 @@ int run(int argc, char** argv, const UiFactory& createUi, const StatsExporter& e
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
   // Before anything can read or write the store: a second copy only shows the first one.
-  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths());
+  bool runningCopyShown = false;
+  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths(), &runningCopyShown);
   if (!instance) {
-    std::cerr << "Failed to setup app: " << kAlreadyRunning << std::endl;
-    return 1;
+    std::cerr << (runningCopyShown ? kAlreadyRunning : kAlreadyRunningUnreachable) << std::endl;
+    return runningCopyShown ? 0 : 1;
   }
 
   MessageBridge bridge;
@@ -116,7 +119,7 @@ int run(int argc, char** argv, const UiFactory& createUi, const StatsExporter& e
   HostApp app(bridge);
   app.exitApp = [](int status) { QApplication::exit(status); };
   register_commands(bridge, app.state.listenerStarted,
-                    CommandBackends{[] { return check_accessibility(); }, [] { request_accessibility(); },
+                    CommandBackends{[] { return check_accessibility(); }, [] { return request_accessibility(); },
                                     [](std::function<void(std::string_view)> emitKeyPress) {
                                       start_key_listener(std::move(emitKeyPress));
                                     }},
@@ -146,6 +149,7 @@ int run(int argc, char** argv, const UiFactory& createUi, const StatsExporter& e
   instance->listen([&app] { show_window_on_request(app); });
   const auto keyLabels = start_key_label_watch(bridge);
   const auto sessionLock = start_session_lock_watch(app);
+  follow_full_screen(app);
 
   window.show();
   window.focusWindow();

@@ -2,11 +2,13 @@
 
 #include <QSettings>
 
+#include "shell/application_id.h"
+
 namespace growdeck {
 
 std::unique_ptr<QSettings> open_settings() {
-  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "com.quillmoss.growdeck",
-                                     "growdeck");
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QUtf8StringView(kApplicationId).toString(), "growdeck");
 }
 
 }  // namespace growdeck

@@ -12,6 +12,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "shell/application_id.h"
 #include "shell/key_value_store.h"
 #include "shell/store_writer.h"
 
@@ -21,23 +22,24 @@ namespace {
 constexpr const char* kShowRequest = "show\n";
 constexpr int kAskTimeoutMs = 2000;
 
-void askToShow(const std::filesystem::path& socket) {
+bool askToShow(const std::filesystem::path& socket) {
   QLocalSocket connection;
   connection.connectToServer(QString::fromStdString(socket.string()));
-  if (!connection.waitForConnected(kAskTimeoutMs)) return;
+  if (!connection.waitForConnected(kAskTimeoutMs)) return false;
   connection.write(kShowRequest);
-  connection.waitForBytesWritten(kAskTimeoutMs);
+  const bool written = connection.waitForBytesWritten(kAskTimeoutMs) || connection.bytesToWrite() == 0;
   connection.disconnectFromServer();
+  return written;
 }
 
 }  // namespace
 
 SingleInstance::Paths SingleInstance::defaultPaths() {
   const std::filesystem::path runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
-  return {defaultStorePath().parent_path() / "instance.lock", runtime / "com.quillmoss.growdeck.socket"};
+  return {defaultStorePath().parent_path() / "instance.lock", runtime / (std::string(kApplicationId) + ".socket")};
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths) {
+std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths, bool* runningCopyShown) {
   int fd = -1;
   if (makePrivateFolders(paths.lockFile.parent_path())) {
     fd = ::open(paths.lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -52,7 +54,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths) {
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) {
-      askToShow(paths.socket);
+      const bool shown = askToShow(paths.socket);
+      if (runningCopyShown) *runningCopyShown = shown;
       return nullptr;
     }
     std::cerr << "growdeck: cannot take the lock " << paths.lockFile.string() << ": " << std::strerror(error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +16,8 @@ namespace growdeck::messages {
 
 // Commands, sent by the UI and answered later by the host.
 inline constexpr CommandName kCheckAccessibility{"check_accessibility"};      // answer: bool
-inline constexpr CommandName kRequestAccessibility{"request_accessibility"};  // answer: null
+// answer: the text to show, where the help page is or what is missing
+inline constexpr CommandName kRequestAccessibility{"request_accessibility"};
 inline constexpr CommandName kStartListener{"start_listener"};                // answer: null; only the first starts
 
 // Events, sent by the host to the UI.
@@ -23,9 +26,8 @@ inline constexpr EventName kToggleStats{"toggle-stats"};              // payload
 inline constexpr EventName kToggleHeatmap{"toggle-heatmap"};          // payload: null
 inline constexpr EventName kTogglePerspective{"toggle-perspective"};  // payload: null
 inline constexpr EventName kExportStats{"export-stats"};              // payload: null; opens the file dialog
-// What each key reads in the user's layout: {"labels": {"KeyA": "Q", ...}}, at start and on
-// every layout change.
-inline constexpr EventName kKeyLabels{"key-labels"};
+// What each key reads in the user's layout, at start and on every layout change.
+inline constexpr EventName kKeyLabels{"key-labels"};  // payload: keyLabelsPayload
 
 // The payload of a key press: {"key_code": keyId}, and nothing else.
 nlohmann::json keyPressPayload(std::string_view keyId);
@@ -33,5 +35,15 @@ nlohmann::json keyPressPayload(std::string_view keyId);
 // The key id of a key-press payload; nullopt unless it is an object whose `key_code` is a
 // string. Other members are ignored.
 std::optional<std::string> keyPressKeyId(const nlohmann::json& payload);
+
+// Key id → the text that key types in the user's layout.
+using KeyLabels = std::map<std::string, std::string, std::less<>>;
+
+// The payload of a key-labels event: {"labels": {"KeyA": "Q", ...}}.
+nlohmann::json keyLabelsPayload(const KeyLabels& labels);
+
+// The labels of a key-labels payload; members whose label is not a string, and anything that
+// is not such an object, are left out.
+KeyLabels keyLabelsFromPayload(const nlohmann::json& payload);
 
 }  // namespace growdeck::messages

@@ -10,8 +10,7 @@ source "$(dirname "$0")/desktop.sh"
 e2e_init "$1" "$2"
 
 TRAY_STATS=5
-TRAY_QUIT=6
-TRAY_EXPORT=9
+TRAY_EXPORT=8
 
 # Waits until the autosave has put at least $2 presses of key $1 in the store.
 wait_saved() {
@@ -137,7 +136,7 @@ assert int(rows[("key", "Comma")]["keyPresses"]) >= 2, rows[("key", "Comma")]
   # The running copy goes on counting and saving.
   xdotool type --delay 60 'aaaa'
   wait_saved KeyA 7
-  e2e_tray_item "$TRAY_QUIT"
+  e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""
 }
 
