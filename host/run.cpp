@@ -20,6 +20,7 @@
 #include "host/command_line.h"
 #include "host/commands.h"
 #include "host/final_save.h"
+#include "host/full_screen.h"
 #include "host/graphical_session.h"
 #include "host/host_app.h"
 #include "host/icons.h"
@@ -145,6 +146,7 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   instance->listen([&app] { show_window_on_request(app); });
   const auto keyLabels = start_key_label_watch(bridge);
   const auto sessionLock = start_session_lock_watch(app);
+  follow_full_screen(app);
 
   window.show();
   window.focusWindow();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "host/autostart.h"
+#include "host/full_screen.h"
 #include "host/host_app.h"
 #include "host/shortcut_combination.h"
 #include "host/shortcut_notice.h"
@@ -52,6 +53,7 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app
     if (on != app_.countingPaused->load()) handle_tray_menu_event(app_, "pause");
   });
   layout->addWidget(pause_);
+  layout->addWidget(full_screen_setting(app_, this));
   refresh();
 }
 

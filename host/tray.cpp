@@ -139,6 +139,7 @@ void update_tray_menu_labels(HostApp& app) {
 void reveal_window(HostApp& app) {
   if (app.state.windowVisible.load()) return;
   app.state.windowVisible.store(true);
+  app.stepAside.userToggled();
   if (app.window) {
     app.window->showWindow();
     app.window->focusWindow();
