@@ -146,10 +146,12 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   instance->listen([&app] { show_window_on_request(app); });
   const auto keyLabels = start_key_label_watch(bridge);
   const auto sessionLock = start_session_lock_watch(app);
-  follow_full_screen(app);
 
   window.show();
   window.focusWindow();
+  // After the window is shown, so that a full screen already active hides it the way any later
+  // one would, flag and menu included.
+  follow_full_screen(app);
 
   // When the X server goes away the process ends from inside the event loop.
   arm_finish_on_exit([&bridge, gate] {

@@ -55,15 +55,22 @@ scenario_hides() {
     e2e_fail "keys typed while the board stepped aside: $(jq -c .gameState.totalKeyPresses "$(e2e_store)")"
 }
 
-# The xterm closing ends the full screen as well.
+# Another window becoming active, or the full-screen one closing, ends it as well.
 scenario_closed() {
   e2e_start_growdeck first
   e2e_wait_window
+  e2e_spawn xterm -geometry 40x10+900+600 -title e2e-other
+  e2e_wait_for 100 xdotool search --onlyvisible --name '^e2e-other$' || e2e_fail "the second xterm did not appear"
   e2e_focus_xterm 80x20+40+500
   full_screen add
   e2e_expect_map_state IsUnMapped "with a full-screen xterm active"
-  xdotool windowclose "$(xterm_id)" 2>/dev/null || kill "$(xdotool getwindowpid "$(xterm_id)")"
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^e2e-other$' | head -n1)"
+  e2e_expect_map_state IsViewable "with another window active"
+  xdotool windowactivate --sync "$(xterm_id)"
+  e2e_expect_map_state IsUnMapped "with the full-screen xterm active again"
+  xdotool windowclose "$(xterm_id)"
   e2e_expect_map_state IsViewable "after the full-screen xterm closed"
+  e2e_screenshot e2e-full-screen-closed
   kill -TERM "$(e2e_growdeck_pid)"
   e2e_expect_clean_exit first "SIGTERM"
 }
