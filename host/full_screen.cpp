@@ -10,6 +10,7 @@
 
 #include "host/active_window_watch.h"
 #include "host/host_app.h"
+#include "host/settings_file.h"
 #include "host/tray.h"
 #include "shell/desktop_session.h"
 #include "shell/main_window.h"
@@ -53,13 +54,13 @@ void act(HostApp& app, StepAside::Action action) {
 }  // namespace
 
 bool hides_for_full_screen(const HostApp& app) {
-  return !app.settings || app.settings->value(kHideForFullScreenKey, true).toBool();
+  return !app.settings || read_flag(*app.settings, kHideForFullScreenKey, true);
 }
 
 void set_hides_for_full_screen(HostApp& app, bool on) {
   if (app.settings) {
     app.settings->setValue(kHideForFullScreenKey, on);
-    app.settings->sync();
+    save_settings(app);
   }
   if (on) {
     reconsider_full_screen(app);

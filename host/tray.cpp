@@ -16,6 +16,7 @@
 
 #include "host/host_app.h"
 #include "host/icons.h"
+#include "host/settings_file.h"
 #include "host/settings_window.h"
 #include "host/shortcut_notice.h"
 #include "host/window_place.h"
@@ -211,7 +212,7 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     }
     if (app.settings) {
       app.settings->setValue(kPausedKey, paused);
-      app.settings->sync();
+      save_settings(app);
     }
     if (app.settingsWindow) app.settingsWindow->refresh();
   } else if (id == "settings") {
