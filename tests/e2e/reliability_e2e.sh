@@ -253,10 +253,11 @@ SCRIPT
   reports_before=$(grep -c 'wakes/s' "$E2E_TMP/first.err" || true)
   wait "$typing"
   type_key f 100 20
-  # The lock lasts no longer than its 20 s (an autosave comes every 10 s), not the day the
-  # clock went back, and the frame report goes on while the clock is behind.
-  e2e_wait_for 350 sh -c "jq -e '.gameState.cells.KeyA.stage != \"overworked\" and .gameState.totalKeyPresses.KeyF == 100' '$(e2e_store)'" ||
-    e2e_fail "A is still $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)") 35 s after it was locked"
+  # The lock lasts no longer than its 20 s, not the day the clock went back: the jump ends
+  # it, and the presses of A after it may lock it once more for 20 s; an autosave comes
+  # every 10 s. The frame report goes on while the clock is behind.
+  e2e_wait_for 450 sh -c "jq -e '.gameState.cells.KeyA.stage != \"overworked\" and .gameState.totalKeyPresses.KeyF == 100' '$(e2e_store)'" ||
+    e2e_fail "A is still $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)") 45 s after it was locked"
   local reports_behind
   reports_behind=$(($(grep -c 'wakes/s' "$E2E_TMP/first.err") - reports_before))
   echo "while the clock was a day behind: A is $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)"), $reports_behind frame reports"
