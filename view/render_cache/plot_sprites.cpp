@@ -4,6 +4,7 @@
 
 #include "view/plot_look.h"
 #include "view/render_cache/emoji_bitmaps.h"
+#include "view/render_cache/kept_bitmap.h"
 
 namespace growdeck {
 namespace {
