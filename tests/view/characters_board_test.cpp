@@ -11,7 +11,7 @@
 #include "characters_fixture.h"
 #include "view/board_widget.h"
 #include "view/characters.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 namespace growdeck {
 namespace {
@@ -24,7 +24,7 @@ class CharactersOnBoard : public ::testing::Test {
       : frame(clocks.clocks()),
         plainFrame(clocks.clocks()),
         characters([this] { return clocks.wall; }, random.source()) {
-    for (FarmFrame* f : {&frame, &plainFrame}) {
+    for (FarmView* f : {&frame, &plainFrame}) {
       f->setGameState(&state);
       f->setAnimations(&animations);
     }
@@ -110,8 +110,8 @@ class CharactersOnBoard : public ::testing::Test {
   GameState state = createDefaultGameState();
   Animations animations;
   ScriptedRandom random;
-  FarmFrame frame;
-  FarmFrame plainFrame;  // the same board without characters
+  FarmView frame;
+  FarmView plainFrame;  // the same board without characters
   BoardCharacters characters;
 };
 
