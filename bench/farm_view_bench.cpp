@@ -37,7 +37,6 @@ std::string heatmapKey(const GameState& game, Scene scene) {
 // minutes of use: the clock runs from half a minute before the scene's start, every spawn
 // draw succeeds, and the decoding threads are waited for.
 void bringThreeCharacters(BoardCharacters& characters, Millis& wall, Millis sceneStart) {
-  QImage scratch(static_cast<int>(kBoardWidth), static_cast<int>(kBoardHeight), QImage::Format_ARGB32_Premultiplied);
   FrameContext context;
   for (wall = sceneStart - 30'000; wall < sceneStart; wall += bench::kFrameIntervalMs) {
     context.now = wall;
@@ -49,8 +48,7 @@ void bringThreeCharacters(BoardCharacters& characters, Millis& wall, Millis scen
     return true;
   };
   for (int attempt = 0; attempt < 1000 && !loaded(); ++attempt) {
-    QPainter painter(&scratch);
-    characters.paint(painter);  // asks for the animations, which starts their loading
+    characters.prepareSprites(1);  // asks for the animations, which starts their loading
     QThread::msleep(10);
   }
   wall = sceneStart;
@@ -94,7 +92,10 @@ void BM_FarmView(benchmark::State& state, Scene scene) {
   FrameBuffer buffer;
   const auto drawOneFrame = [&] {
     frame.prepare();
-    if (walking) characters.framePass(frame.frameContext());
+    if (walking) {
+      characters.framePass(frame.frameContext());
+      characters.prepareSprites(shownScale * ratio);
+    }
     QPainter window(&surface);
     buffer.paint(window, boardRect, boardRect.size(), [&](QPainter& painter) {
       painter.scale(shownScale, shownScale);

@@ -225,6 +225,7 @@ void BoardWidget::displayFrame() {
 void BoardWidget::frameStep() {
   // The characters step before the repaint is asked for, so that it knows where they went.
   characters_.framePass(farm_.frameContext());
+  characters_.prepareSprites(boardToWidget().m11() * devicePixelRatioF());
   // Both lists keep their room from frame to frame.
   std::swap(previousSquares_, spriteSquares_);
   spriteSquares_.clear();

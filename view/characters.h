@@ -138,8 +138,13 @@ class BoardCharacters {
 
   // spawnCheck, updateCharacters and placeCharacters with the frame's time, origin and flip.
   void framePass(const FrameContext& context);
-  // The sprites over the board, clipped to the board rectangle; the painter maps board pixels.
-  void paint(QPainter& painter);
+  // What the sprites show at this moment at `deviceScale` device pixels to a board pixel (the
+  // board's scale times the screen's ratio), worked out after the frame pass and outside
+  // painting: their animations' frames at their sizes on the device.
+  void prepareSprites(double deviceScale);
+  // The sprites as last prepared over the board, clipped to the board rectangle; the painter
+  // maps board pixels.
+  void paint(QPainter& painter) const;
   // The first whole millisecond after the latest frame pass at `now` at which a sprite's
   // picture can change: its animation's next frame, a walking sprite's step to another device
   // pixel (`toDevice` maps board pixels to them), an idle one setting off, a fade (every

@@ -44,6 +44,7 @@ class CharactersOnBoard : public ::testing::Test {
     painter.scale(scale, scale);
     frame.drawFrame(painter);
     characters.framePass(frame.frameContext());
+    characters.prepareSprites(scale);
     characters.paint(painter);
     painter.end();
     return image;
