@@ -7,16 +7,17 @@
 #include <QResizeEvent>
 
 #include "shell/messages.h"
-#include "ui/app_shell_chrome.h"
+#include "ui/drag_border_and_grip.h"
 #include "ui/input_region.h"
 #include "ui/permission_screen.h"
+#include "ui/stats_export_dialog.h"
 #include "ui/stats_panel.h"
 
 namespace growdeck {
 
 AppShell::AppShell(Ports ports, QWidget* parent)
     : QWidget(parent), ports_(std::move(ports)), self_(std::make_shared<AppShell*>(this)) {
-  setObjectName(QStringLiteral("app-container"));
+  setObjectName(QStringLiteral("app-shell"));
   setAttribute(Qt::WA_TranslucentBackground);
   setAutoFillBackground(false);
   model_ = std::make_unique<GameModel>(ports_.model);
@@ -44,6 +45,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
       statsPanel_->setGameState(model_->gameState());
     }
   }));
+  unlisten_.push_back(ports_.bridge.listen(messages::kExportStats, [this](const nlohmann::json&) { exportStats(); }));
   unlisten_.push_back(ports_.bridge.listen(messages::kTogglePerspective, [this](const nlohmann::json&) {
     flipX_ = !flipX_;
     board_->setFlipX(flipX_);
@@ -81,7 +83,7 @@ void AppShell::createBoard() {
       },
   };
   board_ = new BoardWidget(ports_.clocks, std::move(callbacks), this);
-  board_->setObjectName(QStringLiteral("canvas-scaler"));
+  board_->setObjectName(QStringLiteral("board"));
   board_->setGameState(&model_->gameState());
   board_->setAnimations(&model_->animations());
 }
@@ -190,6 +192,7 @@ void AppShell::openStats() {
   statsPanel_ = new StatsPanel(
       ports_.window, [this] { closeStats(); }, this);
   statsPanel_->setKeyLabels(keyLabels_);
+  statsPanel_->setOnExport([this] { exportStats(); });
   statsPanel_->setGameState(model_->gameState());
   statsPanel_->setGeometry(rect());
   showContent();
@@ -203,6 +206,14 @@ void AppShell::closeStats() {
     statsPanel_ = nullptr;
   }
   updateInputRegion();
+}
+
+void AppShell::exportStats() {
+  if (!exportDialog_) {
+    exportDialog_ = std::make_unique<StatsExportDialog>(window(),
+                                                        [this] { return statsExport(model_->gameState(), keyLabels_); });
+  }
+  exportDialog_->open();
 }
 
 QRegion AppShell::inputRegion() const {
@@ -222,7 +233,6 @@ void AppShell::updateInputRegion() {
 void AppShell::showDragBorder() {
   if (borderShown_) return;
   borderShown_ = true;
-  setProperty("is-dragging", true);
   border_->setGeometry(rect());
   border_->raise();
   border_->show();
@@ -236,7 +246,6 @@ void AppShell::showDragBorder() {
 void AppShell::hideDragBorder() {
   if (!borderShown_) return;
   borderShown_ = false;
-  setProperty("is-dragging", false);
   border_->hide();
   cancelTimer(safetyTimer_);
 }
