@@ -260,7 +260,7 @@ SCRIPT
     e2e_fail "A is still $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)") 45 s after it was locked"
   local reports_behind
   reports_behind=$(($(grep -c 'wakes/s' "$E2E_TMP/first.err") - reports_before))
-  echo "while the clock was a day behind: A is $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)"), $reports_behind frame reports"
+  echo "while the clock was a day behind: A is $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)"), $reports_behind frame reports, the last: $(grep 'wakes/s' "$E2E_TMP/first.err" | tail -n1)"
   [ "$reports_behind" -ge 5 ] || e2e_fail "the frame report stopped when the clock went back"
   e2e_screenshot e2e-clock-behind
 
