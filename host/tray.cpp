@@ -83,6 +83,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
   TrayMenuItems allItems = items;
   allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
   addItem(*menu, app, "settings", kSettingsLabel);
+  addItem(*menu, app, "reset-place", "Reset Size and Place");
 
   app.trayItems = allItems;
   app.state.heatmapState.store(false);
@@ -183,6 +184,8 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     app.settingsWindow->show();
     app.settingsWindow->raise();
     app.settingsWindow->activateWindow();
+  } else if (id == "reset-place") {
+    reset_window_place(app);
   } else if (id == "quit") {
     if (app.exitApp) app.exitApp(0);
   }

@@ -271,6 +271,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     characters_.paint(painter);
   });
   if (again) scheduleFrame();
+  if (callbacks_.onPainted) callbacks_.onPainted();
   ++paintsCounted_;
   reportFirstFrameOnce();
   // Queued, so that it runs once this repaint has been flushed to the window.

@@ -70,6 +70,8 @@ e2e_desktop_up() {
   local options=(--logs "$E2E_TMP/desktop")
   [ "${E2E_NO_TRAY:-}" = 1 ] && options+=(--no-tray)
   [ "${E2E_NO_COMPOSITOR:-}" = 1 ] && options+=(--no-compositor)
+  [ -n "${E2E_WM:-}" ] && options+=(--wm "$E2E_WM")
+  [ -n "${E2E_SIZE:-}" ] && options+=(--size "$E2E_SIZE")
   "$E2E_ROOT/scripts/desktop" "${options[@]}" >"$E2E_TMP/desktop.env" 2>"$E2E_TMP/desktop.err" &
   local launcher=$!
   E2E_PIDS="$launcher $E2E_PIDS"

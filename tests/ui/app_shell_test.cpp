@@ -82,8 +82,12 @@ class RecordingWindow : public WindowOperations {
   }
   void toggleMaximized() override { calls.push_back("maximize"); }
   void setInputRegion(const QRegion& region) override { inputRegion = region; }
+  void setDrawnRegion(const QRegion& region) override { drawnRegion = region; }
+  void setBoardSize(const QSizeF& size) override { boardSize = size; }
   std::vector<std::string> calls;
   QRegion inputRegion;
+  QRegion drawnRegion;
+  QSizeF boardSize;
 };
 
 // Answers to check_accessibility in order: true, false, or an error.
@@ -354,6 +358,25 @@ TEST_F(AppShellTest, TheWindowTakesThePointerOnTheBoardOutlineOrAllOverAPanel) {
   EXPECT_TRUE(windowOps.inputRegion.contains({672, 378}));
   EXPECT_TRUE(windowOps.inputRegion.contains({1200, 120}));
   EXPECT_FALSE(windowOps.inputRegion.contains({144, 120}));
+}
+
+TEST_F(AppShellTest, TheWindowIsToldWhatTheBoardDrawsAndWhereTheBoardIs) {
+  replies = {Reply::Granted};
+  makeShell();
+  EXPECT_EQ(windowOps.boardSize, QSizeF(672, 378));
+  EXPECT_EQ(windowOps.drawnRegion, shell->drawnRegion());
+  // Unscaled: the board's back corner is at (176, 42), an empty plot's top 8 px above it.
+  EXPECT_TRUE(windowOps.drawnRegion.contains({336, 189}));
+  EXPECT_TRUE(windowOps.inputRegion.contains({176, 20}));
+  EXPECT_FALSE(windowOps.drawnRegion.contains({176, 20}));
+  // The grip's lower right dot is drawn, its empty corner is not.
+  const QPoint grip(672 - 16 - 2, 378 - 16 - 2);
+  EXPECT_TRUE(windowOps.drawnRegion.contains(grip + QPoint(12, 12)));
+  EXPECT_FALSE(windowOps.drawnRegion.contains(grip + QPoint(1, 1)));
+  emitEvent(messages::kToggleStats);
+  EXPECT_EQ(windowOps.drawnRegion, QRegion(0, 0, 672, 378));
+  emitEvent(messages::kToggleStats);
+  EXPECT_FALSE(windowOps.drawnRegion.contains({176, 20}));
 }
 
 TEST_F(AppShellTest, ThePermissionScreenTakesThePointerAllOver) {
