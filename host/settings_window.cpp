@@ -1,6 +1,7 @@
 #include "host/settings_window.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -58,6 +59,17 @@ void SettingsWindow::createShortcutRow() {
   status_ = new QLabel(this);
   status_->setObjectName("status");
   status_->setWordWrap(true);
+}
+
+bool SettingsWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A label that wraps asks for a new layout when its text changes; a window does not grow by
+  // itself to the height its wrapped lines need at its width.
+  if (event->type() == QEvent::LayoutRequest && layout()) {
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
+  }
+  return handled;
 }
 
 void SettingsWindow::refresh() {

@@ -25,6 +25,10 @@ class SettingsWindow : public QWidget {
   QCheckBox* pauseCounting() const { return pause_; }
   QKeySequenceEdit* recorder() const { return recorder_; }
 
+ protected:
+  // A longer status grows the window, so that every line of it shows.
+  bool event(QEvent* event) override;
+
  private:
   void createShortcutRow();
   void record();

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "host/dialog_place.h"
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/settings_window.h"
@@ -162,6 +163,8 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     remember_window_place(app);
   } else if (id == "stats") {
     reveal_window(app);
+    // The panel closes with Escape, which needs the keyboard focus in the window.
+    if (app.window) app.window->focusWindow();
     app.bridge.emit(messages::kToggleStats, nullptr);
   } else if (id == "pause") {
     const bool paused = !flip(*app.countingPaused);
@@ -181,9 +184,7 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
   } else if (id == "settings") {
     if (!app.settingsWindow) app.settingsWindow = std::make_unique<SettingsWindow>(app);
     app.settingsWindow->refresh();
-    app.settingsWindow->show();
-    app.settingsWindow->raise();
-    app.settingsWindow->activateWindow();
+    show_beside_board(app, *app.settingsWindow);
   } else if (id == "reset-place") {
     reset_window_place(app);
   } else if (id == "quit") {

@@ -75,4 +75,22 @@ QRect placeOnScreens(const QRect& window, const QSizeF& board, const std::vector
   return placed;
 }
 
+QRect besideBoard(const QRect& board, const QSize& size, const QRect& screen) {
+  constexpr int kGap = 8;
+  // Slides a window along the board's side, keeping it on the screen.
+  const auto along = [](int wanted, int length, int low, int high) {
+    return std::max(low, std::min(wanted, high - length));
+  };
+  const int screenRight = screen.right() + 1, screenBottom = screen.bottom() + 1;
+  const int level = along(board.top(), size.height(), screen.top(), screenBottom);
+  const int middle = along(board.center().x() - size.width() / 2, size.width(), screen.left(), screenRight);
+  if (board.right() + 1 + kGap + size.width() <= screenRight) return {{board.right() + 1 + kGap, level}, size};
+  if (board.left() - kGap - size.width() >= screen.left()) return {{board.left() - kGap - size.width(), level}, size};
+  if (board.bottom() + 1 + kGap + size.height() <= screenBottom) return {{middle, board.bottom() + 1 + kGap}, size};
+  if (board.top() - kGap - size.height() >= screen.top()) return {{middle, board.top() - kGap - size.height()}, size};
+  const bool right = board.center().x() < screen.center().x(), down = board.center().y() < screen.center().y();
+  return {{right ? screenRight - size.width() : screen.left(), down ? screenBottom - size.height() : screen.top()},
+          size};
+}
+
 }  // namespace growdeck

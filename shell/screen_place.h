@@ -24,4 +24,10 @@ bool boardMostlyShown(const QRectF& board, const std::vector<QRect>& screens);
 QRect placeOnScreens(const QRect& window, const QSizeF& board, const std::vector<QRect>& screens,
                      const QRect& primary, const QSize& minimum);
 
+// Where a window of `size` (with its frame) goes so that it does not cover the board: beside it
+// on the right, else on the left, below, above, on the screen (its available area) that holds
+// the board; where none has room, in the screen's corner farthest from the board's centre.
+// Always inside the screen as far as its size allows, and level with the board's top where it can.
+QRect besideBoard(const QRect& board, const QSize& size, const QRect& screen);
+
 }  // namespace growdeck

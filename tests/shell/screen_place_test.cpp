@@ -79,5 +79,31 @@ TEST(BoardMostlyShown, CountsScreensThatOverlapOnce) {
   EXPECT_TRUE(boardMostlyShown(QRectF(1100, 0, 400, 100), {kLeft, kRight}));
 }
 
+struct BesideCase {
+  const char* name;
+  QRect board;
+  QRect expected;  // for a 300 x 200 window on the left screen
+};
+
+class BesideBoard : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(BesideBoard, LeavesTheBoardUncoveredAndStaysOnTheScreen) {
+  const BesideCase& c = GetParam();
+  const QRect placed = besideBoard(c.board, QSize(300, 200), kLeft);
+  EXPECT_EQ(placed, c.expected);
+  EXPECT_TRUE(kLeft.contains(placed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BesideBoard,
+    ::testing::Values(BesideCase{"right_of_it", {100, 100, 600, 300}, {708, 100, 300, 200}},
+                      BesideCase{"left_when_the_right_is_short", {700, 100, 560, 300}, {392, 100, 300, 200}},
+                      BesideCase{"below_a_board_as_wide_as_the_screen", {0, 100, 1280, 300}, {489, 408, 300, 200}},
+                      BesideCase{"above_when_below_is_short", {0, 500, 1280, 300}, {489, 292, 300, 200}},
+                      BesideCase{"level_with_the_board_as_far_as_the_screen_lets", {100, 700, 600, 100},
+                                 {708, 600, 300, 200}},
+                      BesideCase{"no_room_anywhere_takes_the_far_corner", {200, 150, 1080, 650}, {0, 0, 300, 200}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace growdeck
