@@ -44,7 +44,7 @@ void bringThreeCharacters(BoardCharacters& characters, Millis& wall, Millis scen
   }
   const auto loaded = [&] {
     for (const Character& c : characters.characters().characters())
-      if (!characters.library().isLoaded(c.gifSrc)) return false;
+      if (!characters.library().isLoaded(c.animationIndex)) return false;
     return true;
   };
   for (int attempt = 0; attempt < 1000 && !loaded(); ++attempt) {

@@ -71,6 +71,9 @@ struct HostApp {
   // While set, key presses are dropped before they reach the game. Shared with the key
   // listener's threads, which outlive the host.
   std::shared_ptr<std::atomic<bool>> countingPaused = std::make_shared<std::atomic<bool>>(false);
+  // While set, the session is locked and key presses are dropped the same way; apart from the
+  // user's pause, which the lock neither sets nor clears.
+  std::shared_ptr<std::atomic<bool>> sessionLocked = std::make_shared<std::atomic<bool>>(false);
   // True while a size nudge after a window move is scheduled or running.
   std::shared_ptr<std::atomic<bool>> moveNudgePending;
   // Opened from the menus, made on first use.

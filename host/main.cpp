@@ -3,4 +3,4 @@
 #include "host/run.h"
 #include "ui/ui_content.h"
 
-int main() { return growdeck::run(growdeck::createUiContent); }
+int main(int argc, char** argv) { return growdeck::run(argc, argv, growdeck::createUiContent); }

@@ -1,8 +1,11 @@
 #include "host/run.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -14,12 +17,15 @@
 
 #include "capture/key_listener.h"
 #include "capture/permission.h"
+#include "host/command_line.h"
 #include "host/commands.h"
 #include "host/final_save.h"
+#include "host/graphical_session.h"
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/key_labels.h"
 #include "host/quit_signals.h"
+#include "host/session_lock_watch.h"
 #include "host/settings_file.h"
 #include "host/setup.h"
 #include "host/single_instance.h"
@@ -32,6 +38,7 @@
 #include "shell/message_bridge.h"
 #include "shell/messages.h"
 #include "shell/save_outcome.h"
+#include "shell/version.h"
 
 namespace growdeck {
 namespace {
@@ -54,7 +61,13 @@ struct KeyPressGate {
 
 }  // namespace
 
-int run(const UiFactory& createUi) {
+int run(int argc, char** argv, const UiFactory& createUi) {
+  // Before anything of Qt: --help and --version answer without a display.
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const auto status = answer_command_line(parse_command_line(arguments), std::cout, std::cerr)) {
+    return *status;
+  }
+
 #ifdef __GLIBC__
   // Bitmaps of a few hundred kilobytes come and go (animation frames while they are decoded);
   // a fixed threshold keeps them in mappings of their own that go back to the system when
@@ -64,13 +77,18 @@ int run(const UiFactory& createUi) {
   // Before anything of Qt or Xlib: on a Wayland session the window goes through XWayland.
   chooseQtPlatform();
   init_x11_threads();
+  if (qt_uses_x_display(std::getenv("QT_QPA_PLATFORM")) && !x11_display_opens()) {
+    std::cerr << no_session_message(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")) << std::endl;
+    return 1;
+  }
 
-  static int argc = 1;
+  // Qt sees no arguments: its own options (-platform, -style) are not Growdeck's.
+  static int qtArgc = 1;
   static char name[] = "growdeck";
-  static char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
+  static char* qtArgv[] = {name, nullptr};
+  QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName("Growdeck");
-  QApplication::setApplicationVersion("0.1.0");
+  QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
   QApplication::setOrganizationDomain("quillmoss.com");
   QApplication::setDesktopFileName("com.quillmoss.growdeck");
   // The tray keeps the program alive while the window is hidden.
@@ -99,9 +117,10 @@ int run(const UiFactory& createUi) {
                                     [](std::function<void(std::string_view)> emitKeyPress) {
                                       start_key_listener(std::move(emitKeyPress));
                                     }},
-                    [gate, paused = app.countingPaused](std::string_view keyId) {
-                      // Paused counting drops presses here, before the game sees them.
-                      if (!paused->load(std::memory_order_relaxed)) {
+                    [gate, paused = app.countingPaused, locked = app.sessionLocked](std::string_view keyId) {
+                      // Paused counting and the lock screen drop presses here, before the game
+                      // sees them: what is typed to unlock the session is never counted.
+                      if (!paused->load(std::memory_order_relaxed) && !locked->load(std::memory_order_relaxed)) {
                         gate->emitKeyPress(keyId);
                       } else {
                         key_latency::pressDropped();
@@ -123,6 +142,7 @@ int run(const UiFactory& createUi) {
   handle_quit_signals([&app] { app.exitApp(0); });
   instance->listen([&app] { show_window_on_request(app); });
   const auto keyLabels = start_key_label_watch(bridge);
+  const auto sessionLock = start_session_lock_watch(app);
 
   window.show();
   window.focusWindow();

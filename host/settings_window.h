@@ -20,10 +20,8 @@ class SettingsWindow : public QWidget {
   // Reads the current shortcut, autostart entry and pause state into the controls.
   void refresh();
   QLabel* shortcutLabel() const { return shortcut_; }
-  QLabel* statusLabel() const { return status_; }
   QCheckBox* startAtLogin() const { return startAtLogin_; }
   QCheckBox* pauseCounting() const { return pause_; }
-  QKeySequenceEdit* recorder() const { return recorder_; }
 
  protected:
   // A longer status grows the window, so that every line of it shows.

@@ -68,7 +68,6 @@ class MainWindow : public QWidget, public WindowOperations {
   // The region the UI asked for, and whether the window is cut to what the UI draws (no
   // compositor) rather than only taking the pointer there.
   QRegion inputRegion() const { return inputRegion_; }
-  QRegion drawnRegion() const { return drawnRegion_; }
   bool shapedToRegion() const { return shaped_; }
   // Looks again whether a compositor runs and shapes the window to match. Runs every second
   // while the window shows, so a compositor that starts or stops is followed.

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include "farm/board_layout.h"
 #include "view/frame_damage.h"
 #include "view/iso_geometry.h"
 #include "view/plot_effects.h"
@@ -15,9 +16,9 @@
 namespace growdeck {
 namespace {
 
-// The board has 15 key units by 5 rows; its ground is the parallelogram they project to.
-constexpr double kColumns = 15;
-constexpr double kRows = 5;
+// The board's rows of key units; its ground is the parallelogram they project to.
+constexpr double kColumns = kBoardRowWidth;
+constexpr double kRows = kBoardRows;
 // How far above the ground the outline reaches: boxes, crops on them and standing characters
 // rise up to the top of the board surface at its back corner.
 constexpr double kLift = kOriginY;

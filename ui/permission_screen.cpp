@@ -16,6 +16,8 @@
 #include "shell/message_bridge.h"
 #include "shell/messages.h"
 #include "shell/window_operations.h"
+#include "ui/panel_parts.h"
+#include "view/canvas_text.h"
 
 namespace growdeck {
 
@@ -38,34 +40,12 @@ const QEasingCurve& ease() {
   return curve;
 }
 
-QFont pixelFont(int px, QFont::Weight weight = QFont::Normal, double letterSpacingEm = 0) {
-  QFont font = QApplication::font();
-  font.setPixelSize(px);
-  font.setWeight(weight);
-  if (letterSpacingEm != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacingEm * px);
-  return font;
-}
-
-QLabel* makeLabel(const QString& text, const QFont& font, const QString& colour) {
-  auto* label = new QLabel(text);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+// The card's labels are centred.
+QLabel* makeCentredLabel(const QString& text, const QFont& font, const QColor& colour) {
+  QLabel* label = makeLabel(text, font, colour);
   label->setAlignment(Qt::AlignCenter);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
   return label;
 }
-
-// The card keeps its presses: they neither move the window nor reach the screen behind.
-class Card : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
-};
 
 constexpr int kCardContentWidth = 360;
 constexpr int kCardPadding = 40;
@@ -102,7 +82,7 @@ const QColor PermissionButton::kPressed{"#2e6a3e"};
 PermissionButton::PermissionButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent), background_(kNormal), blend_(new QVariantAnimation(this)) {
   setCursor(Qt::PointingHandCursor);
-  setFont(pixelFont(13, QFont::Medium));
+  setFont(uiFont(13, QFont::Medium));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   blend_->setDuration(kButtonBlendMs);
@@ -193,16 +173,14 @@ PermissionScreen::~PermissionScreen() = default;
 
 QWidget* PermissionScreen::createCard(KeyBackend backend) {
   const PermissionTexts texts = permissionTexts(backend);
-  card_ = new Card;
+  card_ = new ClickKeepingFrame;
   card_->setObjectName(QStringLiteral("permission-card"));
   card_->setMaximumWidth(kCardContentWidth + 2 * kCardPadding);
   auto* stack = new QVBoxLayout(card_);
   stack->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
   stack->setSpacing(0);
 
-  QFont emoji(QStringLiteral("Noto Color Emoji"));
-  emoji.setPixelSize(48);
-  auto* icon = makeLabel(QString::fromUtf8("\u2328\uFE0F"), emoji, QStringLiteral("#e0e0e0"));
+  auto* icon = makeCentredLabel(QString::fromUtf8("\u2328\uFE0F"), emojiFont(48), QStringLiteral("#e0e0e0"));
   icon->setObjectName(QStringLiteral("permission-icon"));
   // The colour emoji font claims far more width than it draws; one emoji's box is enough.
   icon->setFixedSize(64, 58);
@@ -210,10 +188,10 @@ QWidget* PermissionScreen::createCard(KeyBackend backend) {
   stack->addSpacing(16);
 
   stack->addWidget(
-      makeLabel(QStringLiteral("Keyboard Access"), pixelFont(20, QFont::DemiBold, -0.01), QStringLiteral("#fff")));
+      makeCentredLabel(QStringLiteral("Keyboard Access"), uiFont(20, QFont::DemiBold, -0.01), QStringLiteral("#fff")));
   stack->addSpacing(12);
 
-  auto* text = makeLabel(texts.explanation, pixelFont(13), QStringLiteral("#999"));
+  auto* text = makeCentredLabel(texts.explanation, uiFont(13), QStringLiteral("#999"));
   text->setObjectName(QStringLiteral("permission-text"));
   text->setTextFormat(Qt::RichText);
   text->setWordWrap(true);
@@ -229,7 +207,7 @@ QWidget* PermissionScreen::createCard(KeyBackend backend) {
   stack->addWidget(button_, 0, Qt::AlignHCenter);
   stack->addSpacing(20);
 
-  hint_ = makeLabel(QString::fromUtf8("Waiting for permission\u2026"), pixelFont(11), QStringLiteral("#555"));
+  hint_ = makeCentredLabel(QString::fromUtf8("Waiting for permission\u2026"), uiFont(11), QStringLiteral("#555"));
   hint_->setObjectName(QStringLiteral("permission-hint"));
   hintEffect_ = new QGraphicsOpacityEffect(hint_);
   hintEffect_->setOpacity(hintPulseOpacity(0));

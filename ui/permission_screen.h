@@ -80,7 +80,6 @@ class PermissionScreen : public QWidget {
 
   PermissionButton* button() const { return button_; }
   QWidget* card() const { return card_; }
-  QLabel* hint() const { return hint_; }
   double hintOpacity() const;
 
  protected:

@@ -67,14 +67,6 @@ std::vector<RarityCollection> collectionByRarity(const GameState& state) {
   return collection;
 }
 
-int rarityRank(std::string_view rarity) {
-  if (rarity == "legendary") return 4;
-  if (rarity == "rare") return 3;
-  if (rarity == "uncommon") return 2;
-  if (rarity == "common") return 1;
-  return 0;
-}
-
 std::optional<CropHighlight> rarestFind(const GameState& state) {
   std::optional<CropHighlight> held;
   for (const Crop& crop : cropCatalogue()) {

@@ -40,9 +40,6 @@ struct RarityCollection {
 // One entry per rarity, rarest first.
 std::vector<RarityCollection> collectionByRarity(const GameState& state);
 
-// Legendary 4, rare 3, uncommon 2, common 1; 0 for anything else.
-int rarityRank(std::string_view rarity);
-
 struct CropHighlight {
   const Crop* crop = nullptr;
   std::int64_t count = 0;

@@ -19,6 +19,7 @@
 
 #include "farm/crop_catalogue.h"
 #include "shell/window_operations.h"
+#include "ui/panel_parts.h"
 #include "ui/stats_model.h"
 #include "ui/stats_widgets.h"
 
@@ -32,8 +33,6 @@ constexpr double kMaxHeightShare = 0.9;
 constexpr double kMaxWidthShare = 0.96;
 constexpr int kSectionSide = 16;
 constexpr int kCropTileMinWidth = 50, kCropTileGap = 4;
-
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString css(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
@@ -50,10 +49,6 @@ Label* styleLabel(Label* label, const QFont& font, const QColor& colour) {
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(css(colour)));
   label->setFont(font);
   return label;
-}
-
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr) {
-  return styleLabel(new QLabel(text, parent), font, colour);
 }
 
 QFrame* makeTile(QWidget* parent = nullptr) {
@@ -77,18 +72,6 @@ QVBoxLayout* makeSection(QWidget* section, QLabel** titleOut, const QString& tit
   return layout;
 }
 
-// The panel box: it keeps presses and clicks to itself so that they never reach the backdrop.
-class PanelFrame : public QFrame {
- public:
-  using QFrame::QFrame;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
-};
-
 }  // namespace
 
 StatsPanel::StatsPanel(WindowOperations& window, std::function<void()> onClose, QWidget* parent, Today today)
@@ -98,7 +81,7 @@ StatsPanel::StatsPanel(WindowOperations& window, std::function<void()> onClose, 
       today_(today ? std::move(today) : currentLocalDate) {
   setAttribute(Qt::WA_NoSystemBackground);
 
-  auto* frame = new PanelFrame(this);
+  auto* frame = new ClickKeepingFrame(this);
   panel_ = frame;
   frame->setObjectName(QStringLiteral("statsPanel"));
   frame->setAttribute(Qt::WA_StyledBackground);
@@ -358,7 +341,7 @@ void StatsPanel::setGameState(const GameState& state) {
   if (rarest && most) {
     rarestEmoji_->setText(toQString(rarest->crop->emoji));
     rarestCaption_->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                      .arg(toQString(rarityColors(rarest->crop->rarity))));
+                                      .arg(toQString(rarityById(rarest->crop->rarity)->panelColor)));
     rarestName_->setText(QString::fromStdString(rarestFindName(*rarest)));
     mostEmoji_->setText(toQString(most->crop->emoji));
     mostName_->setText(QString::fromStdString(mostHarvestedName(*most)));

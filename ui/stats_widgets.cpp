@@ -34,8 +34,6 @@ QFont keyNameFont() { return monoFont(11, QFont::DemiBold); }
 QFont keyCountFont() { return monoFont(10); }
 QString sparkle() { return QString::fromUtf8("\u2728"); }
 
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& colour) {
   QPainterPath path;
   path.addRoundedRect(rect, radius, radius);
@@ -43,27 +41,6 @@ void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QCol
 }
 
 }  // namespace
-
-QFont uiFont(int px, int weight, double letterSpacingEm) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPixelSize(px);
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  if (letterSpacingEm != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacingEm * px);
-  return font;
-}
-
-QFont monoFont(int px, int weight) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPixelSize(px);
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  return font;
-}
-
-QFont emojiFont(int px) {
-  QFont font(QStringLiteral("Noto Color Emoji"));
-  font.setPixelSize(px);
-  return font;
-}
 
 QColor levelColor(int level) {
   switch (level) {
@@ -355,7 +332,9 @@ void CropTile::paintEvent(QPaintEvent*) {
   const double borderWidth = golden ? 2 : 1;
   const QRectF frame = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
   painter.setPen(QPen(golden ? palette::gold : palette::tileBorder, borderWidth));
-  painter.setBrush(golden ? QColor(255, 215, 0, qRound(0.08 * 255)) : palette::tile);
+  QColor goldWash = palette::gold;
+  goldWash.setAlpha(qRound(0.08 * 255));
+  painter.setBrush(golden ? goldWash : palette::tile);
   painter.drawRoundedRect(frame, 3, 3);
 
   const QRect iconBox(0, 8, width(), 22);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "ui/stats_model.h"
+#include "view/canvas_text.h"
 
 // The painted pieces of the Farm Stats panel: the calendar grid, the collection bar, a crop
 // tile and the key list. Each draws from values handed to it and holds nothing else.
@@ -24,13 +25,8 @@ inline const QColor text{"#d4c8b8"};
 inline const QColor textDim{"#7a6e5e"};
 inline const QColor border{"#3a332b"};
 inline const QColor empty{"#282220"};
-inline const QColor gold{"#FFD700"};
+inline const QColor gold{toQString(kGoldColor)};
 }  // namespace palette
-
-// A font of `px` logical pixels; letter spacing in em as the panel's design gives it.
-QFont uiFont(int px, int weight = QFont::Normal, double letterSpacingEm = 0);
-QFont monoFont(int px, int weight = QFont::Normal);
-QFont emojiFont(int px);
 
 QColor levelColor(int level);
 

@@ -81,7 +81,7 @@ void Characters::spawnCheck(Millis now) {
   if (!characters_.empty() && random_() > kSpawnChance) return;
 
   Character character;
-  character.gifSrc = randomInt(random_, 0, static_cast<int>(kCharacterImages.size()) - 1);
+  character.animationIndex = randomInt(random_, 0, static_cast<int>(kCharacterImages.size()) - 1);
   const int col = randomInt(random_, kFirstColumn, kLastColumn);
   const int row = randomInt(random_, kFirstRow, kLastRow);
   const double lifetime = randomBetween(random_, kLifetimeMinMs, kLifetimeMaxMs);
@@ -131,14 +131,14 @@ void Characters::updateCharacters(Millis now) {
 void Characters::placeCharacters(double originX, double originY, double flip, double tileW, double tileH, Millis now) {
   if (layer_ == nullptr) return;
   for (Character& c : characters_) {
-    if (!c.el) c.el = layer_->create(c.gifSrc, now);
+    if (!c.sprite) c.sprite = layer_->create(c.animationIndex, now);
     SpritePlacement placement;
     placement.centre = characterCentre(c, originX, originY, flip, tileW, tileH);
     placement.size = c.size;
     placement.mirrored = c.facingLeft;
     placement.opacity = characterOpacity(c, now);
     placement.stackKey = stackingKey(c);
-    layer_->place(*c.el, placement);
+    layer_->place(*c.sprite, placement);
   }
 }
 
@@ -163,7 +163,8 @@ void BoardCharacters::framePass(const FrameContext& context) {
   placedWith_.painter = nullptr;
   characters_.spawnCheck(context.now);
   characters_.updateCharacters(context.now);
-  characters_.placeCharacters(context.originX, context.originY, context.flipFactor, 64, 32, context.now);
+  characters_.placeCharacters(context.originX, context.originY, context.flipFactor, kTileWidth, kTileHeight,
+                              context.now);
 }
 
 Millis BoardCharacters::nextChange(Millis now, const QTransform& toDevice) {
@@ -175,7 +176,7 @@ Millis BoardCharacters::nextChange(Millis now, const QTransform& toDevice) {
   const double at = static_cast<double>(now);
   for (const Character& c : rules.characters()) {
     // Fading in or out, its opacity changes at every frame.
-    if (static_cast<double>(now - c.spawnTime) < kFadeInMs || at >= c.despawnTime || !c.el) {
+    if (static_cast<double>(now - c.spawnTime) < kFadeInMs || at >= c.despawnTime || !c.sprite) {
       atLatest(soon);
       continue;
     }
@@ -194,7 +195,7 @@ Millis BoardCharacters::nextChange(Millis now, const QTransform& toDevice) {
         }
       }
     }
-    const Sprite* sprite = layer_.find(*c.el);
+    const Sprite* sprite = layer_.find(*c.sprite);
     SpriteAnimation* animation = sprite ? library_.animation(sprite->image, now, toDevice.m11()) : nullptr;
     if (animation == nullptr) {
       atLatest(soon);  // to show it as soon as it is decoded
@@ -214,8 +215,8 @@ void BoardCharacters::paint(QPainter& painter) {
 }
 
 void Characters::destroySprite(Character& character) {
-  if (character.el && layer_ != nullptr) layer_->destroy(*character.el);
-  character.el.reset();
+  if (character.sprite && layer_ != nullptr) layer_->destroy(*character.sprite);
+  character.sprite.reset();
 }
 
 }  // namespace growdeck

@@ -8,9 +8,11 @@
 #include <QPointF>
 #include <QTransform>
 
+#include "farm/board_layout.h"
 #include "farm/model_ports.h"
 #include "farm/time.h"
 #include "view/frame_context.h"
+#include "view/iso_geometry.h"
 #include "view/sprite_layer.h"
 #include "view/sprite_library.h"
 
@@ -31,10 +33,11 @@ inline constexpr double kFadeInMs = 500;
 inline constexpr double kFadeOutMs = 1000;
 inline constexpr int kSpriteSizeMin = 28;
 inline constexpr int kSpriteSizeMax = 36;
+// Characters stand on whole key units of the board, never on its first column.
 inline constexpr int kFirstColumn = 1;
-inline constexpr int kLastColumn = 14;
+inline constexpr int kLastColumn = static_cast<int>(kBoardRowWidth) - 1;
 inline constexpr int kFirstRow = 0;
-inline constexpr int kLastRow = 4;
+inline constexpr int kLastRow = kBoardRows - 1;
 inline constexpr double kIdleMinMs = 1500;
 inline constexpr double kIdleMaxMs = 3000;
 inline constexpr double kMoveMinMs = 3500;
@@ -48,8 +51,8 @@ enum class CharacterState { Idle, Moving };
 // numbers, as drawn.
 struct Character {
   int id = 0;
-  int gifSrc = 0;              // index into kCharacterImages
-  std::optional<SpriteId> el;  // none until the first placement
+  int animationIndex = 0;          // index into kCharacterImages
+  std::optional<SpriteId> sprite;  // in the sprite layer; none until the first placement
   double col = 0, row = 0;
   double startCol = 0, startRow = 0;
   double targetCol = 0, targetRow = 0;
@@ -77,14 +80,14 @@ int randomInt(const UniformRandom& random, int a, int b);
 double easeInOutQuad(double t);
 
 // The next cell for a character standing at (col, row): up to three cells each way, kept on
-// columns 1..14 and rows 0..4; a draw that would not move it steps one column right instead,
-// which at column 14 is its own cell.
+// columns kFirstColumn..kLastColumn and rows kFirstRow..kLastRow; a draw that would not move it
+// steps one column right instead, which at kLastColumn is its own cell.
 CharacterCell pickMoveTarget(double col, double row, const UniformRandom& random);
 
 // Placement of one character at `now`: how opaque, where its centre is, how it stacks.
 double characterOpacity(const Character& character, Millis now);
-QPointF characterCentre(const Character& character, double originX, double originY, double flip, double tileW = 64,
-                        double tileH = 32);
+QPointF characterCentre(const Character& character, double originX, double originY, double flip,
+                        double tileW = kTileWidth, double tileH = kTileHeight);
 int stackingKey(const Character& character);
 
 // Up to three characters strolling over the board. The frame calls spawnCheck,
@@ -108,7 +111,6 @@ class Characters {
   const std::vector<Character>& characters() const { return characters_; }
   Millis lastSpawnCheck() const { return lastSpawnCheck_; }
   double spawnWait() const { return spawnWait_; }
-  int nextId() const { return nextId_; }
 
  private:
   void destroySprite(Character& character);

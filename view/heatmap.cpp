@@ -148,7 +148,6 @@ void HeatmapPicture::clear() {
 void HeatmapPicture::draw(const FrameContext& context, const GameState* state,
                           std::vector<std::pair<std::string, Prism>>& framePrisms) {
   QPainter& painter = *context.painter;
-  columnsDrawnLast_ = 0;
   // The picture is copied one pixel to one device pixel: the painter must only scale, the same
   // both ways, and put the board's corner on a whole device pixel. Mid-flip every frame has
   // another perspective, so a picture would be drawn for one frame only.
@@ -160,7 +159,6 @@ void HeatmapPicture::draw(const FrameContext& context, const GameState* state,
   if (!keepable) {
     clear();
     drawHeatmapPass(context, state, framePrisms);
-    columnsDrawnLast_ = -1;
     return;
   }
 
@@ -274,7 +272,6 @@ void HeatmapPicture::redraw(const FrameContext& context, const std::vector<Colum
       if (!inside) continue;
     }
     drawHeatColumn(onPicture, column.label, column.col, column.row, column.width, column.count, max);
-    ++columnsDrawnLast_;
   }
   painter.end();
   if (changed) {

@@ -56,9 +56,6 @@ class HeatmapPicture {
             std::vector<std::pair<std::string, Prism>>& framePrisms);
   // Frees the picture (the heatmap is not shown, or its labels changed).
   void clear();
-  // Columns the last draw laid into the picture: none when it was only copied, every one of
-  // them for a whole picture, -1 when it drew straight onto the painter.
-  int columnsDrawnLast() const { return columnsDrawnLast_; }
 
  private:
   struct Column {
@@ -87,7 +84,6 @@ class HeatmapPicture {
   Basis basis_;
   std::vector<std::int64_t> counts_;            // per slot, in drawing order, as the picture shows them
   std::vector<std::optional<QRectF>> reaches_;  // of each column as shown, once measured
-  int columnsDrawnLast_ = 0;
 };
 
 }  // namespace growdeck

@@ -6,6 +6,7 @@
 
 #include <QImageReader>
 
+#include "view/canvas_text.h"
 #include "view/characters.h"
 
 namespace growdeck {
@@ -32,7 +33,6 @@ std::unique_ptr<SpriteAnimation> SpriteAnimation::load(const QString& path, int 
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     animation->working_.push_back(
         {qCompress(working.constBits(), static_cast<qsizetype>(working.sizeInBytes())), edge});
-    animation->delays_.push_back(delay);
     animation->loopDuration_ += delay;
     animation->frameEnds_.push_back(animation->loopDuration_);
   }
@@ -84,7 +84,7 @@ SpriteLibrary::SpriteLibrary(PathFor pathFor, Loading loading) : pathFor_(std::m
   if (!pathFor_) {
     pathFor_ = [](int image) {
       const std::string_view name = kCharacterImages[static_cast<std::size_t>(image)];
-      return QStringLiteral(":/assets/%1.gif").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+      return QStringLiteral(":/assets/%1.gif").arg(toQString(name));
     };
   }
 }

@@ -28,7 +28,6 @@ class SpriteAnimation {
   static std::unique_ptr<SpriteAnimation> load(const QString& path, int workingSize);
 
   int frameCount() const { return static_cast<int>(working_.size()); }
-  const std::vector<int>& delays() const { return delays_; }
   int loopDurationMs() const { return loopDuration_; }
   // The frame showing `elapsedMs` after the animation started, looping forever.
   int frameAt(Millis elapsedMs) const;
@@ -47,7 +46,6 @@ class SpriteAnimation {
     int edge = 0;
   };
   std::vector<Working> working_;
-  std::vector<int> delays_;
   std::vector<int> frameEnds_;  // cumulative delays
   int loopDuration_ = 0;
   std::map<std::pair<int, bool>, std::vector<QImage>> scaled_;

@@ -65,7 +65,9 @@ e2e_desktop_up() {
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$E2E_TMP/desktop"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   # Without a session bus Qt's tray falls back to XEmbed, which trayer hosts.
-  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE DISPLAY
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE XDG_SESSION_ID DISPLAY
+  # Nothing of the machine's own system bus (its logind's idea of this session) reaches a test.
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/no-system-bus"
 
   local options=(--logs "$E2E_TMP/desktop")
   [ "${E2E_NO_TRAY:-}" = 1 ] && options+=(--no-tray)
@@ -86,6 +88,45 @@ e2e_desktop_up() {
   # The X server itself, for the tests that take it away under the program.
   E2E_XVFB_PID=${line#*XVFB_PID=}
   E2E_XVFB_PID=${E2E_XVFB_PID%% *}
+}
+
+# A bus of the test's own in $E2E_TMP/$1, with no service files, so nothing on it starts by
+# activation; its address goes to E2E_BUS_ADDRESS.
+e2e_private_bus() {
+  local folder="$E2E_TMP/$1"
+  mkdir -p "$folder"
+  cat >"$folder/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$folder</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$folder/bus.conf" --nofork --print-address=3 \
+    3>"$folder/address" >>"$E2E_TMP/desktop/dbus-daemon-$1.log" 2>&1 &
+  E2E_PIDS="$! $E2E_PIDS"
+  e2e_wait_for 100 test -s "$folder/address" || e2e_fail "dbus-daemon for the $1 bus did not start"
+  E2E_BUS_ADDRESS=$(head -n1 "$folder/address")
+}
+
+# Starts a fake of a desktop service, named $1, with the command line that follows. It reads its
+# orders from a pipe the test holds open on descriptor 7 and writes to $E2E_TMP/$1.out, where
+# "ready" says it has taken its place.
+e2e_fake_up() {
+  local name=$1
+  shift
+  mkfifo "$E2E_TMP/$name.in"
+  "$@" <"$E2E_TMP/$name.in" >"$E2E_TMP/$name.out" 2>>"$E2E_TMP/desktop/$name.log" &
+  E2E_PIDS="$! $E2E_PIDS"
+  exec 7>"$E2E_TMP/$name.in"
+  e2e_wait_for 100 grep -q '^ready$' "$E2E_TMP/$name.out" || e2e_fail "the $name did not start"
 }
 
 # Starts the program under test; its status and output go to files named after $1.

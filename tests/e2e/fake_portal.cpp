@@ -4,13 +4,11 @@
 // Reports "ready", "bind <session> <id> <trigger>" and "closed <session>" lines on standard
 // output. Each "press" read on standard input sends Activated then Deactivated for the shortcut
 // last bound; the end of standard input ends the program.
-#include <unistd.h>
-
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
+#include "tests/e2e/command_lines.h"
 #include "tests/host/fake_portal.h"
 
 int main(int argc, char** argv) {
@@ -35,22 +33,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
 
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QByteArray pending;
-  QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-    char buffer[256];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) {
-      QCoreApplication::quit();
-      return;
-    }
-    pending.append(buffer, count);
-    for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
-      if (pending.left(end).trimmed() != "press" || portal.bindings.empty()) continue;
-      const auto& binding = portal.bindings.back();
-      portal.sendShortcutSignal(QStringLiteral("Activated"), binding.id, binding.session);
-      portal.sendShortcutSignal(QStringLiteral("Deactivated"), binding.id, binding.session);
-    }
+  const auto input = growdeck::test::readCommandLines([&](const QByteArray& line) {
+    if (line != "press" || portal.bindings.empty()) return;
+    const auto& binding = portal.bindings.back();
+    portal.sendShortcutSignal(QStringLiteral("Activated"), binding.id, binding.session);
+    portal.sendShortcutSignal(QStringLiteral("Deactivated"), binding.id, binding.session);
   });
 
   std::printf("ready\n");

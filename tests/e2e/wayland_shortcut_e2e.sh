@@ -11,38 +11,13 @@ scenario=$4
 
 NOTE='The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.'
 
-# A session bus with no service files, so nothing on it starts by activation.
 private_bus_up() {
-  mkdir -p "$E2E_TMP/bus"
-  cat >"$E2E_TMP/bus/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$E2E_TMP/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-  dbus-daemon --config-file="$E2E_TMP/bus/bus.conf" --nofork --print-address=3 \
-    3>"$E2E_TMP/bus/address" >>"$E2E_TMP/desktop/dbus-daemon.log" 2>&1 &
-  E2E_PIDS="$! $E2E_PIDS"
-  e2e_wait_for 100 test -s "$E2E_TMP/bus/address" || e2e_fail "dbus-daemon did not start"
-  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus/address")
-  export DBUS_SESSION_BUS_ADDRESS
+  e2e_private_bus session
+  export DBUS_SESSION_BUS_ADDRESS=$E2E_BUS_ADDRESS
 }
 
-# The fake portal reads its commands from a pipe the test holds open on descriptor 7.
 fake_portal_up() {
-  mkfifo "$E2E_TMP/portal.in"
-  "$FAKE_PORTAL" "$@" <"$E2E_TMP/portal.in" >"$E2E_TMP/portal.out" 2>>"$E2E_TMP/desktop/fake_portal.log" &
-  E2E_PIDS="$! $E2E_PIDS"
-  exec 7>"$E2E_TMP/portal.in"
-  e2e_wait_for 100 grep -q '^ready$' "$E2E_TMP/portal.out" || e2e_fail "the fake portal did not start"
+  e2e_fake_up portal "$FAKE_PORTAL" "$@"
 }
 
 notes_said() {

@@ -80,14 +80,33 @@ TEST(CropCatalogue, LookupsAndColours) {
   EXPECT_EQ(cropBurstColors("orange"), "#FF9500");
   EXPECT_EQ(cropBurstColors("rhino"), "#808080");
   EXPECT_EQ(cropBurstColors("grapefruit"), "#FF3B30");
-  EXPECT_EQ(rarityColors("common"), "#B0B0B0");
-  EXPECT_EQ(rarityColors("uncommon"), "#4ADE80");
-  EXPECT_EQ(rarityColors("rare"), "#60A5FA");
-  EXPECT_EQ(rarityColors("legendary"), "#F59E0B");
-  EXPECT_EQ(rarityColors("mythic"), "");
+  const auto panelColor = [](std::string_view id) {
+    const Rarity* rarity = rarityById(id);
+    return rarity != nullptr ? rarity->panelColor : std::string_view{};
+  };
+  EXPECT_EQ(panelColor("common"), "#B0B0B0");
+  EXPECT_EQ(panelColor("uncommon"), "#4ADE80");
+  EXPECT_EQ(panelColor("rare"), "#60A5FA");
+  EXPECT_EQ(panelColor("legendary"), "#F59E0B");
+  EXPECT_EQ(panelColor("mythic"), "");
+  EXPECT_EQ(rarityById("common")->ripeColor, "#FF6B6B");
+  EXPECT_EQ(rarityById("rare")->ripeColor, "#60A5FA");
   ASSERT_EQ(rarities().size(), 4u);
   EXPECT_EQ(rarities().front().displayName, "Legendary");
   EXPECT_EQ(rarities().back().id, "common");
+}
+
+// The stats panel's "rarest find" and the board's ripe colour look every crop's rarity up.
+TEST(CropCatalogue, EveryCropHasAKnownRarityRankedByTheListedOrder) {
+  for (const Crop& crop : cropCatalogue()) EXPECT_NE(rarityById(crop.rarity), nullptr) << crop.id;
+  int previous = 0;
+  for (auto it = rarities().rbegin(); it != rarities().rend(); ++it) {
+    EXPECT_EQ(rarityRank(it->id), previous + 1) << it->id;
+    previous = rarityRank(it->id);
+  }
+  EXPECT_GT(rarityRank("legendary"), rarityRank("rare"));
+  EXPECT_GT(rarityRank("uncommon"), rarityRank("common"));
+  EXPECT_EQ(rarityRank("mythic"), 0);
 }
 
 TEST(PickCrop, WalksTheCatalogueByWeight) {

@@ -124,9 +124,12 @@ TEST_F(SettingsWindowTest, ARefusalGetsTheHeightOfAllItsLines) {
   SettingsWindow& settings = open();
   settings.resize(settings.minimumSizeHint().width(), settings.minimumSizeHint().height());
   test::drainEvents();
-  settings.recorder()->setKeySequence(QKeySequence(Qt::Key_Escape));
+  auto* recorder = settings.findChild<QKeySequenceEdit*>();
+  auto* status = settings.findChild<QLabel*>(QStringLiteral("status"));
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(status, nullptr);
+  recorder->setKeySequence(QKeySequence(Qt::Key_Escape));
   test::drainEvents();
-  QLabel* status = settings.statusLabel();
   ASSERT_TRUE(status->text().contains("cannot be the shortcut")) << status->text().toStdString();
   EXPECT_GE(status->height(), status->heightForWidth(status->width()));
   EXPECT_GT(status->height(), status->fontMetrics().height()) << "the refusal should need more than one line";

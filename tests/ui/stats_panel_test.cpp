@@ -287,7 +287,7 @@ TEST_F(StatsPanelTest, KeyColumnsFitSevenDigitCountsAndLongNames) {
   QApplication::processEvents();
   auto* keys = panel.findChild<stats::KeyListView*>();
   ASSERT_NE(keys, nullptr);
-  const QFontMetrics countMetrics(stats::monoFont(10)), nameMetrics(stats::monoFont(11, QFont::DemiBold));
+  const QFontMetrics countMetrics(monoFont(10)), nameMetrics(monoFont(11, QFont::DemiBold));
   EXPECT_EQ(keys->shownCount(0), QStringLiteral("1,234,567"));
   EXPECT_EQ(keys->shownName(0), QStringLiteral("Space"));
   EXPECT_GE(keys->countColumnWidth(), countMetrics.horizontalAdvance(QStringLiteral("1,234,567")));
@@ -348,7 +348,7 @@ TEST_F(StatsPanelTest, CropTilesKeepEveryDigitOfCountsAndGoldenCounts) {
     }
     EXPECT_FALSE(layout.count.intersects(layout.golden));
     EXPECT_FALSE(layout.sparkle.intersects(layout.golden));
-    const QFontMetrics countMetrics(stats::monoFont(layout.countPx, QFont::DemiBold));
+    const QFontMetrics countMetrics(monoFont(layout.countPx, QFont::DemiBold));
     EXPECT_GE(layout.count.width(), countMetrics.horizontalAdvance(tile.countText()));
   }
   // Short figures share a line; a row that holds a two-line tile is as tall as it, all of it.
@@ -370,7 +370,7 @@ TEST_F(StatsPanelTest, CropTilesKeepEveryDigitOfCountsAndGoldenCounts) {
 }
 
 TEST_F(StatsPanelTest, TotalsUseTabularDigitsAndShrinkRatherThanCut) {
-  const QFont font = stats::uiFont(22, QFont::Bold);
+  const QFont font = uiFont(22, QFont::Bold);
   const QFontMetricsF metrics(font);
   qreal widest = 0;
   for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QChar(d)));

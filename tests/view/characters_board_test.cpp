@@ -82,11 +82,11 @@ class CharactersOnBoard : public ::testing::Test {
     for (const Character& c : characters.characters().characters()) {
       // Generous: a loaded machine may take seconds to decode the largest one.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!characters.library().isLoaded(c.gifSrc) && std::chrono::steady_clock::now() < deadline) {
-        characters.library().animation(c.gifSrc, clocks.wall);
+      while (!characters.library().isLoaded(c.animationIndex) && std::chrono::steady_clock::now() < deadline) {
+        characters.library().animation(c.animationIndex, clocks.wall);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      ASSERT_TRUE(characters.library().isLoaded(c.gifSrc)) << c.gifSrc;
+      ASSERT_TRUE(characters.library().isLoaded(c.animationIndex)) << c.animationIndex;
     }
   }
 
@@ -172,13 +172,13 @@ TEST_F(CharactersOnBoard, TheFlipCarriesThemAlong) {
   advance(200);  // halfway through the flip: squeezed to the middle
   paint();
   for (const Character& c : characters.characters().characters()) {
-    const Sprite* sprite = characters.layer().find(*c.el);
+    const Sprite* sprite = characters.layer().find(*c.sprite);
     EXPECT_NEAR(sprite->placement.centre.x(), 336, 1e-6) << "the board is a vertical line at factor 0";
   }
   advance(200);
   paint();
   for (const Character& c : characters.characters().characters()) {
-    const Sprite* sprite = characters.layer().find(*c.el);
+    const Sprite* sprite = characters.layer().find(*c.sprite);
     EXPECT_NEAR(sprite->placement.centre.x(), 496 - 32 * (c.col - c.row), 1e-6);
   }
   keepFrame(paint(), "characters_flipped");

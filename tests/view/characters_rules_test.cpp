@@ -60,7 +60,7 @@ TEST_F(CharactersTest, FirstFrameCreatesNothingAndOneSecondLaterOneAppears) {
   EXPECT_EQ(random.left(), 0u);
   const Character& c = characters.characters()[0];
   EXPECT_EQ(c.id, 0);
-  EXPECT_EQ(c.gifSrc, 7);
+  EXPECT_EQ(c.animationIndex, 7);
   EXPECT_EQ(c.col, 5);
   EXPECT_EQ(c.row, 3);
   EXPECT_EQ(c.startCol, 5);
@@ -71,7 +71,7 @@ TEST_F(CharactersTest, FirstFrameCreatesNothingAndOneSecondLaterOneAppears) {
   EXPECT_NEAR(c.idleUntil, static_cast<double>(now) + 1800, 1e-6);
   EXPECT_EQ(c.state, CharacterState::Idle);
   EXPECT_FALSE(c.facingLeft);
-  EXPECT_FALSE(c.el.has_value());
+  EXPECT_FALSE(c.sprite.has_value());
   EXPECT_NEAR(characters.spawnWait(), 12000, 1e-6);
 }
 
@@ -92,7 +92,7 @@ TEST_F(CharactersTest, LaterChecksWaitTheDrawnTimeAndSpawnWithEvenOdds) {
   spawnAnother(3, 9, 4);
   ASSERT_EQ(characters.characters().size(), 2u);
   EXPECT_EQ(characters.characters()[1].id, 1);
-  EXPECT_EQ(characters.characters()[1].gifSrc, 3);
+  EXPECT_EQ(characters.characters()[1].animationIndex, 3);
 }
 
 TEST_F(CharactersTest, ThreeIsTheCapButTheCheckStillDrawsTheNextWait) {
@@ -138,8 +138,8 @@ TEST_F(CharactersTest, OpacityOnTheSpriteFollowsTheFade) {
   spawnFirst(4, 7, 2);
   characters.placeCharacters(176, 42, 1, 64, 32, now + 250);
   const Character& c = characters.characters()[0];
-  ASSERT_TRUE(c.el.has_value());
-  const Sprite* sprite = layer.find(*c.el);
+  ASSERT_TRUE(c.sprite.has_value());
+  const Sprite* sprite = layer.find(*c.sprite);
   ASSERT_NE(sprite, nullptr);
   EXPECT_NEAR(sprite->placement.opacity, 0.5, 1e-9);
   EXPECT_EQ(sprite->image, 4);
@@ -258,13 +258,13 @@ TEST_F(CharactersTest, AMoveThatKeepsTheColumnFacesRight) {
   characters.updateCharacters(now + 6500);
   EXPECT_FALSE(characters.characters()[0].facingLeft);
   characters.placeCharacters(176, 42, 1, 64, 32, now + 6500);
-  EXPECT_FALSE(layer.find(*characters.characters()[0].el)->placement.mirrored);
+  EXPECT_FALSE(layer.find(*characters.characters()[0].sprite)->placement.mirrored);
 }
 
 TEST_F(CharactersTest, SpriteSitsTwentyPixelsAboveTheCellCentreAndMirrorsWhenFacingLeft) {
   spawnFirst(0, 1, 0, 250000, 1000);
   characters.placeCharacters(176, 42, 1, 64, 32, now);
-  const Sprite* sprite = layer.find(*characters.characters()[0].el);
+  const Sprite* sprite = layer.find(*characters.characters()[0].sprite);
   // Cell (1, 0) has its centre at plane point (1.5, 0.5).
   EXPECT_NEAR(sprite->placement.centre.x(), 176 + 32 * 1.0, 1e-9);
   EXPECT_NEAR(sprite->placement.centre.y(), 42 + 16 * 2.0 - 20, 1e-9);
@@ -356,7 +356,7 @@ TEST(Characters, WithoutASpriteLayerNothingIsPlacedButTheRulesRun) {
   characters.spawnCheck(kStart + 1000);
   ASSERT_EQ(characters.characters().size(), 1u);
   characters.placeCharacters(176, 42, 1, 64, 32, kStart + 1000);
-  EXPECT_FALSE(characters.characters()[0].el.has_value());
+  EXPECT_FALSE(characters.characters()[0].sprite.has_value());
 }
 
 }  // namespace

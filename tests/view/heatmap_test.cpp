@@ -223,7 +223,7 @@ class HeatmapPictureTest : public ::testing::TestWithParam<CountChange> {
   }
 
   // One frame of the heatmap at the case's scale, through `picture` or, without one, drawn whole.
-  QImage draw(HeatmapPicture* picture) {
+  QImage draw(HeatmapPicture* picture, const KeyLabelTexts* labels = nullptr) {
     const double scale = GetParam().scale;
     QImage image(static_cast<int>(672 * scale), static_cast<int>(378 * scale), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -233,6 +233,7 @@ class HeatmapPictureTest : public ::testing::TestWithParam<CountChange> {
     painter.scale(scale, scale);
     FrameContext context;
     context.painter = &painter;
+    context.labels = labels;
     std::vector<std::pair<std::string, Prism>> prisms;
     if (picture) {
       picture->draw(context, &state, prisms);
@@ -246,11 +247,34 @@ class HeatmapPictureTest : public ::testing::TestWithParam<CountChange> {
   GameState state = createDefaultGameState();
 };
 
+// Every labelled key's text changed in place, behind the kept picture's back (the program
+// clears the picture when the labels change; these tests do not, on purpose): a column copied
+// from the picture keeps its old text, a column drawn again shows the new one.
+void relabelInPlace(KeyLabelTexts& labels) {
+  forEachSlot([&](const KeySlot& slot, int, double) {
+    if (!slot.label.empty()) labels[std::string(slot.keyCode)] = "#";
+  });
+}
+
+// The smallest rectangle holding every pixel of `a` that differs from `b` by more than
+// `perChannel` in any channel; empty when none does.
+QRect differingBounds(const QImage& a, const QImage& b, int perChannel) {
+  QRect bounds;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      if (most > perChannel) bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return bounds;
+}
+
 TEST_P(HeatmapPictureTest, RedrawsOnlyTheChangedColumnsAndKeepsThePicture) {
   const CountChange& change = GetParam();
   HeatmapPicture picture;
   const QImage before = draw(&picture);
-  EXPECT_EQ(picture.columnsDrawnLast(), 62) << "the first picture is drawn whole";
   EXPECT_TRUE(imagesMatch(before, draw(nullptr), PixelTolerance{2, 1.0, 0}));
 
   state.totalKeyPresses[change.key] = change.count;
@@ -259,15 +283,34 @@ TEST_P(HeatmapPictureTest, RedrawsOnlyTheChangedColumnsAndKeepsThePicture) {
   keepFrame(after, std::string("heatmap_partial_") + change.name);
   EXPECT_TRUE(imagesMatch(after, whole, PixelTolerance{2, 1.0, 0}));
   EXPECT_FALSE(imagesMatch(after, before, PixelTolerance{2, 0, 0})) << "the change shows";
-  if (change.allColumns) {
-    EXPECT_EQ(picture.columnsDrawnLast(), 62);
-  } else {
-    EXPECT_GT(picture.columnsDrawnLast(), 0);
-    EXPECT_LT(picture.columnsDrawnLast(), 20) << "the changed column and those overlapping it, not the board";
-  }
+}
 
-  draw(&picture);
-  EXPECT_EQ(picture.columnsDrawnLast(), 0) << "unchanged counts are only copied";
+// Which columns a draw lays anew, seen through labels changed behind the picture's back.
+TEST_P(HeatmapPictureTest, LaysAnewOnlyWhatTheChangeReaches) {
+  const CountChange& change = GetParam();
+  const KeyLabelTexts layoutLabels;
+  KeyLabelTexts shown;
+  HeatmapPicture picture;
+  EXPECT_TRUE(imagesMatch(draw(&picture, &shown), draw(nullptr, &layoutLabels), PixelTolerance{2, 1.0, 0}))
+      << "the first picture is drawn whole";
+  relabelInPlace(shown);
+  const QImage oldLabels = draw(nullptr, &layoutLabels);
+  const QImage newLabels = draw(nullptr, &shown);
+  ASSERT_FALSE(imagesMatch(oldLabels, newLabels, PixelTolerance{2, 0, 0})) << "the new labels show";
+  EXPECT_TRUE(imagesMatch(draw(&picture, &shown), oldLabels, PixelTolerance{2, 1.0, 0}))
+      << "unchanged counts are only copied";
+
+  state.totalKeyPresses[change.key] = change.count;
+  const QImage partial = draw(&picture, &shown);
+  keepFrame(partial, std::string("heatmap_laid_anew_") + change.name);
+  if (change.allColumns) {
+    EXPECT_TRUE(imagesMatch(partial, draw(nullptr, &shown), PixelTolerance{2, 1.0, 0})) << "every column anew";
+    return;
+  }
+  const QRect anew = differingBounds(partial, draw(nullptr, &layoutLabels), 2);
+  EXPECT_FALSE(anew.isEmpty()) << "the changed column is drawn anew, with its new label";
+  // A third of the board's width: the changed column and those overlapping it, not the board.
+  EXPECT_LT(anew.width(), partial.width() / 3) << anew.x() << "+" << anew.width();
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, HeatmapPictureTest,
@@ -283,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, HeatmapPictureTest,
 TEST(HeatmapPicture, MidFlipDrawsStraightOntoThePainter) {
   GameState state = createDefaultGameState();
   state.totalKeyPresses["KeyQ"] = 30;
+  KeyLabelTexts labels;
   const auto draw = [&](HeatmapPicture* picture) {
     QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -291,6 +335,7 @@ TEST(HeatmapPicture, MidFlipDrawsStraightOntoThePainter) {
     FrameContext context;
     context.painter = &painter;
     context.flipFactor = 0.3;
+    context.labels = &labels;
     std::vector<std::pair<std::string, Prism>> prisms;
     if (picture) {
       picture->draw(context, &state, prisms);
@@ -300,8 +345,13 @@ TEST(HeatmapPicture, MidFlipDrawsStraightOntoThePainter) {
     return image;
   };
   HeatmapPicture picture;
-  EXPECT_TRUE(imagesMatch(draw(&picture), draw(nullptr), PixelTolerance{0, 0, 0}));
-  EXPECT_EQ(picture.columnsDrawnLast(), -1) << "no picture kept";
+  const QImage unlabelled = draw(&picture);
+  EXPECT_TRUE(imagesMatch(unlabelled, draw(nullptr), PixelTolerance{0, 0, 0}));
+  // No picture is kept: labels changed behind its back show at once.
+  relabelInPlace(labels);
+  const QImage relabelled = draw(&picture);
+  EXPECT_TRUE(imagesMatch(relabelled, draw(nullptr), PixelTolerance{0, 0, 0}));
+  EXPECT_FALSE(imagesMatch(relabelled, unlabelled, PixelTolerance{2, 0, 0})) << "the new labels show";
 }
 
 }  // namespace
