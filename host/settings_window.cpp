@@ -16,7 +16,7 @@
 
 namespace growdeck {
 
-SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Dialog), app_(app) {
   setObjectName("settings");
   setWindowTitle("Growdeck Settings");
   auto* layout = new QVBoxLayout(this);
