@@ -316,3 +316,11 @@ pick_item() {
   xdotool key --delay 60 "${keys[@]}" Return
   sleep 0.4
 }
+
+# Waits for the Settings window, gives it the focus and puts its id in E2E_SETTINGS.
+e2e_focus_settings() {
+  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
+  E2E_SETTINGS=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
+  xdotool windowactivate --sync "$E2E_SETTINGS"
+  sleep 0.3
+}

@@ -44,11 +44,7 @@ scenario_shortcut_taken() {
 
   # Settings: record Super+Shift+J instead, which then shows and hides the window.
   e2e_tray_item 8
-  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
-  local settings
-  settings=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
-  xdotool windowactivate --sync "$settings"
-  sleep 0.3
+  e2e_focus_settings
   xdotool key space
   sleep 0.3
   xdotool key super+shift+j

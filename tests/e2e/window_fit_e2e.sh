@@ -203,11 +203,8 @@ scenario_small_window() {
 
   open_window_menu $((x + w / 2)) $((y + h / 2))
   pick_item 8
-  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
-  local settings
-  settings=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
-  xdotool windowactivate --sync "$settings"
-  sleep 0.3
+  e2e_focus_settings
+  local settings=$E2E_SETTINGS
   eval "$(xdotool getwindowgeometry --shell "$settings")"
   local before=$HEIGHT
   xdotool key space
