@@ -30,10 +30,26 @@ bool check_accessibility() {
   return xServerOffersXInput22();
 }
 
-void request_accessibility() {
-  auto folder = executableFolder();
-  if (!folder) return;
-  if (auto page = findHelpPage(*folder)) openWithDesktop(page->string());
+std::string request_accessibility() {
+  const std::filesystem::path folder = executableFolder().value_or(std::filesystem::path());
+  const auto page = folder.empty() ? std::nullopt : findHelpPage(folder);
+  const bool started = page && openWithDesktop(page->string());
+  return helpPageOutcome(page, started, folder);
+}
+
+std::string helpPageOutcome(const std::optional<std::filesystem::path>& page, bool openerStarted,
+                            const std::filesystem::path& executableFolder) {
+  if (!page) {
+    return std::string("The help page is missing: ") + kHelpPageName + " belongs in " +
+           (executableFolder / "share" / "growdeck").string() + " or " +
+           (executableFolder.parent_path() / "share" / "growdeck").string() + ".";
+  }
+  if (!openerStarted) {
+    return "xdg-open is missing (it comes with xdg-utils), so the help page cannot be opened from here. Open it in "
+           "a browser: " +
+           page->string();
+  }
+  return "Opening the help page in your browser. If nothing opens, it is at " + page->string();
 }
 
 std::optional<std::filesystem::path> findHelpPage(const std::filesystem::path& executableFolder) {
@@ -45,17 +61,18 @@ std::optional<std::filesystem::path> findHelpPage(const std::filesystem::path& e
   return std::nullopt;
 }
 
-void openWithDesktop(const std::string& target) {
+bool openWithDesktop(const std::string& target) {
   std::string program = "xdg-open";
   std::string argument = target;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
   try {
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   } catch (const std::system_error&) {
     // Without a reaper the finished child stays a zombie until the program ends; harmless.
   }
+  return true;
 }
 
 }  // namespace growdeck

@@ -9,6 +9,34 @@
 
 namespace growdeck {
 
+std::string desktopEntryExec(const std::string& program) {
+  std::string quoted = "\"";
+  for (const char c : program) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  // The quoting rule applies to the value once its string escapes are read, so each backslash
+  // is written twice; a percent sign is a field code unless doubled.
+  std::string value;
+  for (const char c : quoted) {
+    if (c == '\\') {
+      value += "\\\\";
+    } else if (c == '\n') {
+      value += "\\n";
+    } else if (c == '\t') {
+      value += "\\t";
+    } else if (c == '\r') {
+      value += "\\r";
+    } else if (c == '%') {
+      value += "%%";
+    } else {
+      value += c;
+    }
+  }
+  return value;
+}
+
 QString autostart_entry_path() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          "/autostart/com.quillmoss.growdeck.desktop";
@@ -22,15 +50,14 @@ bool set_start_at_login(bool start) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-  // Exec names the program that wrote the entry, quoted as the desktop entry format asks.
-  QString exec = QCoreApplication::applicationFilePath();
-  exec.replace('\\', "\\\\").replace('"', "\\\"");
+  // Exec names the program that wrote the entry, escaped as the desktop entry format asks.
+  const QString exec = QString::fromStdString(desktopEntryExec(QCoreApplication::applicationFilePath().toStdString()));
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Growdeck\n"
                             "Comment=Grow your typing skills\n"
-                            "Exec=\"%1\"\n"
+                            "Exec=%1\n"
                             "Icon=com.quillmoss.growdeck\n"
                             "StartupWMClass=Growdeck\n"
                             "X-GNOME-Autostart-enabled=true\n")

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 namespace growdeck {
+
+// The Exec value of a desktop entry that starts `program` with no arguments: quoted, with
+// `"`, `` ` ``, `$` and `\` escaped inside the quotes, then every `\` escaped again as a
+// string value's (a newline, tab or carriage return written as its escape), and `%` doubled so
+// that it is no field code.
+std::string desktopEntryExec(const std::string& program);
 
 // Starting at login is an XDG autostart entry: $XDG_CONFIG_HOME/autostart/com.quillmoss.growdeck.desktop.
 QString autostart_entry_path();

@@ -40,13 +40,15 @@ class GlobalShortcut {
   static std::unique_ptr<GlobalShortcut> registerToggle(Handler onEvent, std::string& error,
                                                         const ShortcutCombination& combination = {});
 
-  // Asks the desktop's GlobalShortcuts portal on the session bus for the same shortcut. On a
+  // Asks the desktop's GlobalShortcuts portal on the session bus for the shortcut, with
+  // `combination` as the preferred trigger. On a
   // Wayland session the compositor owns the keyboard, and the portal is the only way to a
   // shortcut that fires whichever window has focus. Returns at once and never blocks on the
   // portal; onSettled is called once, later, on the calling thread: true when the desktop bound
   // the shortcut, false when there is no portal, it cannot bind shortcuts or the user refused.
   // onSettled must not destroy the returned object. Presses and releases then reach onEvent.
-  static std::unique_ptr<GlobalShortcut> requestFromPortal(Handler onEvent, std::function<void(bool bound)> onSettled);
+  static std::unique_ptr<GlobalShortcut> requestFromPortal(Handler onEvent, std::function<void(bool bound)> onSettled,
+                                                           const ShortcutCombination& combination = {});
 };
 
 }  // namespace growdeck

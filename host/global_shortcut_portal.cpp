@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "host/global_shortcut.h"
+#include "host/shortcut_combination.h"
 
 namespace growdeck {
 
@@ -85,8 +86,9 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
   Q_OBJECT
 
  public:
-  PortalGlobalShortcut(Handler onEvent, std::function<void(bool)> onSettled)
-      : connectionName_(QStringLiteral("growdeck-shortcut-portal-%1").arg(nextSerial())),
+  PortalGlobalShortcut(Handler onEvent, std::function<void(bool)> onSettled, const ShortcutCombination& combination)
+      : trigger_(QString::fromStdString(portalTrigger(combination))),
+        connectionName_(QStringLiteral("growdeck-shortcut-portal-%1").arg(nextSerial())),
         bus_(openSessionBus(connectionName_)),
         onEvent_(std::move(onEvent)),
         onSettled_(std::move(onSettled)) {}
@@ -228,7 +230,7 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
     const QList<PortalShortcutEntry> shortcuts{{qstr(kPortalShortcutId),
                                                 {{QStringLiteral("description"), qstr(kPortalShortcutDescription)},
-                                                 {QStringLiteral("preferred_trigger"), qstr(kPortalShortcutTrigger)}}}};
+                                                 {QStringLiteral("preferred_trigger"), trigger_}}}};
     const QString token = nextToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
                                                        QStringLiteral("BindShortcuts"));
@@ -259,6 +261,8 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
     session_.clear();
   }
 
+  // The shortcut Settings holds; the desktop may let the user pick another.
+  QString trigger_;
   QString connectionName_;
   QDBusConnection bus_;
   Handler onEvent_;
@@ -274,8 +278,9 @@ class PortalGlobalShortcut final : public QObject, public GlobalShortcut {
 }  // namespace
 
 std::unique_ptr<GlobalShortcut> GlobalShortcut::requestFromPortal(Handler onEvent,
-                                                                  std::function<void(bool bound)> onSettled) {
-  auto shortcut = std::make_unique<PortalGlobalShortcut>(std::move(onEvent), std::move(onSettled));
+                                                                  std::function<void(bool bound)> onSettled,
+                                                                  const ShortcutCombination& combination) {
+  auto shortcut = std::make_unique<PortalGlobalShortcut>(std::move(onEvent), std::move(onSettled), combination);
   shortcut->start();
   return shortcut;
 }

@@ -8,9 +8,6 @@ namespace growdeck {
 // What the program asks of the desktop's GlobalShortcuts portal for its toggle shortcut.
 inline constexpr std::string_view kPortalShortcutId = "toggle-window";
 inline constexpr std::string_view kPortalShortcutDescription = "Show or hide Growdeck";
-// Super+Shift+K in the freedesktop shortcut syntax: xkbcommon modifier names (Super is LOGO)
-// and the key's keysym on the keyboard's base level. The desktop may let the user pick another.
-inline constexpr std::string_view kPortalShortcutTrigger = "LOGO+SHIFT+k";
 
 // Unsandboxed programs name themselves to the portal by the basename of their .desktop entry.
 inline constexpr std::string_view kPortalAppId = "com.quillmoss.growdeck";

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "host/global_shortcut.h"
 
@@ -68,6 +70,9 @@ struct HostApp {
   // The combination `shortcut` grabs, or would grab had it not been refused.
   ShortcutCombination shortcutCombination;
   std::unique_ptr<GlobalShortcut> portalShortcut;
+  // Why the shortcut does not show and hide the window whichever window has focus; nothing
+  // while it does, or while the desktop has not answered yet.
+  std::optional<std::string> shortcutProblem;
   // While set, key presses are dropped before they reach the game. Shared with the key
   // listener's threads, which outlive the host.
   std::shared_ptr<std::atomic<bool>> countingPaused = std::make_shared<std::atomic<bool>>(false);

@@ -100,10 +100,11 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
   // Before anything can read or write the store: a second copy only shows the first one.
-  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths());
+  bool runningCopyShown = false;
+  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths(), &runningCopyShown);
   if (!instance) {
-    std::cerr << "Failed to setup app: " << kAlreadyRunning << std::endl;
-    return 1;
+    std::cerr << (runningCopyShown ? kAlreadyRunning : kAlreadyRunningUnreachable) << std::endl;
+    return runningCopyShown ? 0 : 1;
   }
 
   MessageBridge bridge;
@@ -113,7 +114,7 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   HostApp app(bridge);
   app.exitApp = [](int status) { QApplication::exit(status); };
   register_commands(bridge, app.state.listenerStarted,
-                    CommandBackends{[] { return check_accessibility(); }, [] { request_accessibility(); },
+                    CommandBackends{[] { return check_accessibility(); }, [] { return request_accessibility(); },
                                     [](std::function<void(std::string_view)> emitKeyPress) {
                                       start_key_listener(std::move(emitKeyPress));
                                     }},

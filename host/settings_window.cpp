@@ -11,8 +11,10 @@
 #include "host/autostart.h"
 #include "host/host_app.h"
 #include "host/shortcut_combination.h"
+#include "host/shortcut_notice.h"
 #include "host/shortcut_settings.h"
 #include "host/tray.h"
+#include "shell/desktop_session.h"
 
 namespace growdeck {
 
@@ -28,7 +30,14 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Dialog), app
   row->addStretch(1);
   row->addWidget(recordButton_);
   layout->addLayout(row);
+  layout->addWidget(problem_);
   layout->addWidget(status_);
+  if (isWaylandSession()) {
+    auto* desktopNote = new QLabel(kDesktopMayConfirmNote, this);
+    desktopNote->setObjectName("desktop-may-confirm");
+    desktopNote->setWordWrap(true);
+    layout->addWidget(desktopNote);
+  }
 
   startAtLogin_ = new QCheckBox("Start Growdeck when I log in", this);
   connect(startAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
@@ -55,10 +64,16 @@ void SettingsWindow::createShortcutRow() {
   recorder_->hide();
   connect(recorder_, &QKeySequenceEdit::keySequenceChanged, this, [this] { onRecorded(); });
   recordButton_ = new QPushButton("Record New Shortcut", this);
+  recordButton_->setObjectName("record-shortcut");
   connect(recordButton_, &QPushButton::clicked, this, [this] { record(); });
   status_ = new QLabel(this);
   status_->setObjectName("status");
   status_->setWordWrap(true);
+  problem_ = new QLabel(this);
+  problem_->setObjectName("shortcut-problem");
+  problem_->setWordWrap(true);
+  problem_->setStyleSheet("color: #b3261e;");
+  problem_->hide();
 }
 
 bool SettingsWindow::event(QEvent* event) {
@@ -73,7 +88,12 @@ bool SettingsWindow::event(QEvent* event) {
 }
 
 void SettingsWindow::refresh() {
-  shortcut_->setText(QString::fromStdString(shortcutName(app_.shortcutCombination)));
+  const QString name = QString::fromStdString(shortcutName(app_.shortcutCombination));
+  const bool broken = app_.shortcutProblem.has_value();
+  shortcut_->setText(broken ? name + " (not working)" : name);
+  problem_->setText(broken ? "Not working: " + QString::fromStdString(*app_.shortcutProblem) + "." : QString());
+  problem_->setVisible(broken);
+  recordButton_->setText(broken ? "Record Another Shortcut" : "Record New Shortcut");
   startAtLogin_->setChecked(starts_at_login());
   pause_->setChecked(app_.countingPaused->load());
 }

@@ -12,7 +12,8 @@ namespace growdeck {
 struct HostApp;
 
 // The small "Growdeck Settings" window the menus open: the show/hide shortcut (recorded anew,
-// refused with the reason when it cannot be taken), starting at login, and pausing the count.
+// refused with the reason when it cannot be taken; marked as not working, and why, when it
+// does not work), starting at login, and pausing the count.
 class SettingsWindow : public QWidget {
  public:
   explicit SettingsWindow(HostApp& app);
@@ -37,6 +38,7 @@ class SettingsWindow : public QWidget {
   QPushButton* recordButton_ = nullptr;
   QKeySequenceEdit* recorder_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* problem_ = nullptr;
   QCheckBox* startAtLogin_ = nullptr;
   QCheckBox* pause_ = nullptr;
 };

@@ -8,6 +8,8 @@
 
 #include "host/emoji_font.h"
 #include "host/host_app.h"
+#include "host/settings_window.h"
+#include "host/shortcut_notice.h"
 #include "host/shortcut_settings.h"
 #include "host/tray.h"
 #include "host/wayland_session.h"
@@ -44,7 +46,10 @@ std::optional<std::string> setup_app(HostApp& app) {
   app.shortcut = GlobalShortcut::registerToggle([&app](ShortcutState state) { handle_shortcut(app, state); }, error,
                                                 app.shortcutCombination);
   const auto outcome = shortcutOutcome(app.shortcut != nullptr, isWaylandSession());
-  if (outcome.runWithout) std::cerr << shortcut_unavailable_note(error) << std::endl;
+  if (outcome.runWithout) {
+    std::cerr << shortcut_unavailable_note(error) << std::endl;
+    show_shortcut_problem(app, error);
+  }
   if (outcome.focusOnly) request_portal_shortcut(app, std::cerr);
   return std::nullopt;
 }
@@ -55,16 +60,33 @@ std::string shortcut_unavailable_note(const std::string& reason) {
 }
 
 void request_portal_shortcut(HostApp& app, std::ostream& notes) {
-  app.portalShortcut = GlobalShortcut::requestFromPortal([&app](ShortcutState state) { handle_shortcut(app, state); },
-                                                         [&app, &notes](bool bound) {
-                                                           // One route at a time, so that one press never toggles the
-                                                           // window twice.
-                                                           if (bound) {
-                                                             app.shortcut.reset();
-                                                           } else {
-                                                             notes << kShortcutFocusOnlyNote << std::endl;
-                                                           }
-                                                         });
+  const std::string name = shortcutName(app.shortcutCombination);
+  app.portalShortcut = GlobalShortcut::requestFromPortal(
+      [&app](ShortcutState state) { handle_shortcut(app, state); },
+      [&app, &notes, name](bool bound) {
+        // One route at a time, so that one press never toggles the window twice.
+        if (bound) {
+          app.shortcut.reset();
+          set_shortcut_problem(app, std::nullopt);
+        } else {
+          notes << shortcutFocusOnlyNote(name) << std::endl;
+          show_shortcut_problem(app, focusOnlyReason(name));
+        }
+      },
+      app.shortcutCombination);
+}
+
+void set_shortcut_problem(HostApp& app, std::optional<std::string> why) {
+  app.shortcutProblem = std::move(why);
+  if (!app.shortcutProblem && app.window) app.window->notes().hide(kShortcutNoteId);
+  if (app.settingsWindow) app.settingsWindow->refresh();
+}
+
+void show_shortcut_problem(HostApp& app, const std::string& why) {
+  set_shortcut_problem(app, why);
+  if (app.window)
+    app.window->notes().show(kShortcutNoteId, QString::fromStdString(shortcutProblemNote(why, app.trayIcon != nullptr)),
+                             kShortcutNoteMs);
 }
 
 void handle_shortcut(HostApp& app, ShortcutState state) {

@@ -15,6 +15,9 @@ class MainWindow;
 
 // Milliseconds between a window move and the one-pixel size nudge that follows it.
 inline constexpr int kMoveNudgeDelayMs = 150;
+// The window's note that the show/hide shortcut does not work.
+inline constexpr const char* kShortcutNoteId = "shortcut-note";
+inline constexpr int kShortcutNoteMs = 30000;
 
 // Runs once the window exists: records the managed state, builds the tray, follows the
 // window's moves and registers the toggle shortcut. Returns the error that stops the program.
@@ -26,9 +29,16 @@ std::string shortcut_unavailable_note(const std::string& reason);
 
 void handle_shortcut(HostApp& app, ShortcutState state);
 
-// On a Wayland session: asks the desktop's GlobalShortcuts portal for the toggle shortcut. Once
-// the desktop binds it, it replaces the shortcut through the X server; without a portal, or when
-// the user refuses, that one stays and `notes` is told once that it works only with focus.
+// Records why the shortcut does not work (nothing: it does) and refreshes Settings, which shows
+// it; a fixed shortcut takes its note off the window.
+void set_shortcut_problem(HostApp& app, std::optional<std::string> why);
+// Records the problem and says it on the window, for a while, at start-up.
+void show_shortcut_problem(HostApp& app, const std::string& why);
+
+// On a Wayland session: asks the desktop's GlobalShortcuts portal for the toggle shortcut, the
+// one Settings holds as the preferred trigger. Once the desktop binds it, it replaces the
+// shortcut through the X server; without a portal, or when the user refuses, that one stays,
+// `notes` is told once that it works only with focus, and so is the user (show_shortcut_problem).
 void request_portal_shortcut(HostApp& app, std::ostream& notes);
 
 // Called for every move of the window. Schedules at most one size nudge at a time.

@@ -34,6 +34,18 @@ std::string shortcutName(const ShortcutCombination& c) {
   return name + keyLabel(c.key);
 }
 
+std::string portalTrigger(const ShortcutCombination& c) {
+  std::string trigger;
+  if (c.super) trigger += "LOGO+";
+  if (c.control) trigger += "CTRL+";
+  if (c.alt) trigger += "ALT+";
+  if (c.shift) trigger += "SHIFT+";
+  // A letter's keysym on the base level is the small letter; other keysyms keep their names.
+  std::string key = c.key;
+  if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  return trigger + key;
+}
+
 std::optional<ShortcutCombination> combinationFromKeys(QKeyCombination keys, std::string& whyNot) {
   const Qt::KeyboardModifiers mods = keys.keyboardModifiers();
   const auto sym = keysymName(keys.key());

@@ -19,4 +19,9 @@ std::optional<ShortcutCombination> combinationFromKeys(QKeyCombination keys, std
 // combination, or nothing for a text that names none.
 std::optional<ShortcutCombination> combinationFromName(const QString& name);
 
+// The combination in the freedesktop shortcut syntax a GlobalShortcuts portal takes as the
+// preferred trigger: xkbcommon modifier names (Super is LOGO) and the key's keysym on the
+// keyboard's base level, "LOGO+SHIFT+k" for Super+Shift+K.
+std::string portalTrigger(const ShortcutCombination& combination);
+
 }  // namespace growdeck

@@ -1,10 +1,13 @@
 #include "host/shortcut_settings.h"
 
+#include <iostream>
+
 #include <QSettings>
 
 #include "host/host_app.h"
 #include "host/setup.h"
 #include "host/shortcut_combination.h"
+#include "shell/desktop_session.h"
 
 namespace growdeck {
 namespace {
@@ -36,6 +39,9 @@ std::optional<std::string> change_shortcut(HostApp& app, const ShortcutCombinati
     app.settings->setValue(kShortcutKey, QString::fromStdString(shortcutName(combination)));
     app.settings->sync();
   }
+  set_shortcut_problem(app, std::nullopt);
+  // On Wayland the grab works only with focus: the desktop is asked for the new one too.
+  if (isWaylandSession()) request_portal_shortcut(app, std::cerr);
   return std::nullopt;
 }
 

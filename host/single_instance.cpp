@@ -21,13 +21,14 @@ namespace {
 constexpr const char* kShowRequest = "show\n";
 constexpr int kAskTimeoutMs = 2000;
 
-void askToShow(const std::filesystem::path& socket) {
+bool askToShow(const std::filesystem::path& socket) {
   QLocalSocket connection;
   connection.connectToServer(QString::fromStdString(socket.string()));
-  if (!connection.waitForConnected(kAskTimeoutMs)) return;
+  if (!connection.waitForConnected(kAskTimeoutMs)) return false;
   connection.write(kShowRequest);
-  connection.waitForBytesWritten(kAskTimeoutMs);
+  const bool written = connection.waitForBytesWritten(kAskTimeoutMs) || connection.bytesToWrite() == 0;
   connection.disconnectFromServer();
+  return written;
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ SingleInstance::Paths SingleInstance::defaultPaths() {
   return {defaultStorePath().parent_path() / "instance.lock", runtime / "com.quillmoss.growdeck.socket"};
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths) {
+std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths, bool* runningCopyShown) {
   int fd = -1;
   if (makePrivateFolders(paths.lockFile.parent_path())) {
     fd = ::open(paths.lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -52,7 +53,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths) {
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) {
-      askToShow(paths.socket);
+      const bool shown = askToShow(paths.socket);
+      if (runningCopyShown) *runningCopyShown = shown;
       return nullptr;
     }
     std::cerr << "growdeck: cannot take the lock " << paths.lockFile.string() << ": " << std::strerror(error)

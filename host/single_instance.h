@@ -8,8 +8,12 @@
 
 namespace growdeck {
 
-// What a second start says, after "Failed to setup app: ".
-inline constexpr const char* kAlreadyRunning = "Growdeck is already running";
+// What a second start says once the running copy has been asked to show its window: it did
+// what the user wanted, so it ends with status 0.
+inline constexpr const char* kAlreadyRunning = "Growdeck is already running; showing its window";
+// ... and when the running copy did not take the request (it hangs, or its socket is gone).
+inline constexpr const char* kAlreadyRunningUnreachable =
+    "Growdeck is already running, but it did not answer; its window could not be shown";
 
 // One running copy per user, whatever display or session it was started from: the copy that
 // holds a lock on a file in the data folder is the only one that may write the store. The
@@ -25,10 +29,10 @@ class SingleInstance {
   // instance.lock beside store.json; the socket in the user's runtime folder.
   static Paths defaultPaths();
 
-  // Takes the lock. When another copy holds it, asks that copy to show its window and
-  // returns null. When the lock cannot be taken at all (an unwritable data folder), says why
+  // Takes the lock. When another copy holds it, asks that copy to show its window, sets
+  // `runningCopyShown` to whether the request reached it, and returns null. When the lock cannot be taken at all (an unwritable data folder), says why
   // on standard error and runs unguarded: refusing to start would not save anything.
-  static std::unique_ptr<SingleInstance> claim(const Paths& paths);
+  static std::unique_ptr<SingleInstance> claim(const Paths& paths, bool* runningCopyShown = nullptr);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;

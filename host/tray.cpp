@@ -9,6 +9,8 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -16,6 +18,7 @@
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/settings_window.h"
+#include "host/shortcut_notice.h"
 #include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "shell/main_window.h"
@@ -78,13 +81,15 @@ std::optional<std::string> setup_tray(HostApp& app) {
       addItem(*menu, app, "perspective", "Perspective: Left"),
   };
   addItem(*menu, app, "stats", "Stats");
-  addItem(*menu, app, "quit", "Quit");
-  // Below the six: what belongs to the program rather than the window.
+  // Below the window's items: what belongs to the program rather than the window.
   menu->addSeparator();
   TrayMenuItems allItems = items;
   allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
   addItem(*menu, app, "settings", kSettingsLabel);
   addItem(*menu, app, "reset-place", "Reset Size and Place");
+  // Quit stays last, whatever is added above it.
+  menu->addSeparator();
+  addItem(*menu, app, "quit", "Quit");
 
   app.trayItems = allItems;
   app.state.heatmapState.store(false);
@@ -143,10 +148,41 @@ void reveal_window(HostApp& app) {
   update_tray_menu_labels(app);
 }
 
-void handle_tray_menu_event(HostApp& app, const std::string& id) {
-  if (id == "show") {
+namespace {
+
+// Hides the window, first asking when nothing on the screen would bring it back.
+void hide_from_menu(HostApp& app) {
+  if (!app.window || wayBackAfterHiding(app.trayIcon != nullptr, !app.shortcutProblem) != WayBack::StartAgain) {
     toggle_window(app);
     update_tray_menu_labels(app);
+    return;
+  }
+  auto* question = new QMessageBox(QMessageBox::Question, "Hide Growdeck?",
+                                   QString::fromStdString(hideWithoutWayBackQuestion()), QMessageBox::NoButton,
+                                   app.window);
+  question->setObjectName("hide-question");
+  question->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* hide = question->addButton("Hide Window", QMessageBox::AcceptRole);
+  question->addButton(QMessageBox::Cancel);
+  question->setDefaultButton(hide);
+  QObject::connect(question, &QMessageBox::buttonClicked, app.window, [&app, hide](QAbstractButton* clicked) {
+    if (clicked != hide || !app.state.windowVisible.load()) return;
+    toggle_window(app);
+    update_tray_menu_labels(app);
+  });
+  question->open();
+}
+
+}  // namespace
+
+void handle_tray_menu_event(HostApp& app, const std::string& id) {
+  if (id == "show") {
+    if (app.state.windowVisible.load()) {
+      hide_from_menu(app);
+    } else {
+      toggle_window(app);
+      update_tray_menu_labels(app);
+    }
   } else if (id == "pin") {
     toggle_pin(app);
     update_tray_menu_labels(app);

@@ -22,7 +22,7 @@ inline constexpr const char* kMenuNoteId = "menu-note";
 inline constexpr const char* kNoTrayMenuNote = "No tray here: right-click this window for Growdeck\u2019s menu";
 inline constexpr int kNoTrayMenuNoteMs = 20000;
 
-// Builds the menu (the six items, then pause) and the tray icon, and the window's menu, which
+// Builds the menu (the window's five items; pause and settings; Quit last) and the tray icon, and the window's menu, which
 // shows the same items on a right-click. Returns the error text when something could not
 // be built. A desktop without a tray host is not an error: the icon waits for one.
 std::optional<std::string> setup_tray(HostApp& app);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace growdeck {
@@ -30,7 +31,9 @@ struct ShortcutOutcome {
 // the start (a second copy of Growdeck never gets this far: see single_instance.h).
 ShortcutOutcome shortcutOutcome(bool registered, bool waylandSession);
 
-inline constexpr std::string_view kShortcutFocusOnlyNote =
-    "The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.";
+// The one line on standard error when the desktop did not bind the shortcut.
+inline std::string shortcutFocusOnlyNote(const std::string& shortcutName) {
+  return "The shortcut " + shortcutName + " works only while Growdeck has focus on this Wayland session.";
+}
 
 }  // namespace growdeck

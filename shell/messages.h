@@ -14,7 +14,8 @@ namespace growdeck::messages {
 
 // Commands, sent by the UI and answered later by the host.
 inline constexpr CommandName kCheckAccessibility{"check_accessibility"};      // answer: bool
-inline constexpr CommandName kRequestAccessibility{"request_accessibility"};  // answer: null
+// answer: the text to show, where the help page is or what is missing
+inline constexpr CommandName kRequestAccessibility{"request_accessibility"};
 inline constexpr CommandName kStartListener{"start_listener"};                // answer: null; only the first starts
 
 // Events, sent by the host to the UI.

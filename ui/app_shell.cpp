@@ -243,13 +243,12 @@ void AppShell::updateDrawnRegion() {
   if (!sized_ && size().isEmpty()) return;
   // What the board drew last: its plots' boxes, what rises above them, and the characters.
   std::vector<PlotOutline> plots;
-  const Millis now = ports_.clocks.wall();
-  const bool farm = viewMode_ == ViewMode::Farm;
-  const auto& cells = model_->gameState().cells;
-  for (const auto& [key, prism] : board_->frame().framePrisms()) {
-    const auto cell = cells.find(key);
-    plots.push_back({prism, farm ? plotRises(prism, cell == cells.end() ? nullptr : &cell->second, now)
-                                 : std::vector<PlotOutline::Rise>{}});
+  if (viewMode_ == ViewMode::Farm) {
+    const Millis now = ports_.clocks.wall();
+    for (const PlotPicture& plot : board_->frame().plots()) plots.push_back({plot.prism, plotRises(plot, now)});
+  } else {
+    // The heatmap's columns carry their texts on their top faces; nothing rises above them.
+    for (const auto& [key, prism] : board_->frame().framePrisms()) plots.push_back({prism, {}});
   }
   std::vector<QRectF> sprites;
   for (const Sprite* sprite : board_->characters().layer().paintOrder()) {

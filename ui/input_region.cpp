@@ -7,10 +7,10 @@
 #include <QTransform>
 
 #include "farm/board_layout.h"
-#include "view/frame_damage.h"
 #include "view/iso_geometry.h"
 #include "view/plot_effects.h"
 #include "view/plot_parts.h"
+#include "view/plot_picture.h"
 #include "view/plot_reach.h"
 
 namespace growdeck {
@@ -83,23 +83,14 @@ QRegion boardInputRegion(const QRectF& displayed, bool flipped) {
   return QRegion(boardToWindow(displayed).map(outline).toPolygon());
 }
 
-std::vector<PlotOutline::Rise> plotRises(const Prism& prism, const Cell* cell, Millis now) {
+std::vector<PlotOutline::Rise> plotRises(const PlotPicture& plot, Millis now) {
   std::vector<PlotOutline::Rise> rises;
-  if (cell == nullptr) return rises;
-  const QPointF c = centroid(prism.top);
-  switch (cell->stage) {
-    case Stage::Sprout:
-    case Stage::Tree:
-    case Stage::Fallow:
-    case Stage::Overworked: rises.push_back({stillIconReach(c), true}); break;
-    case Stage::Fruit: rises.push_back({ripeCropReach(c), true}); break;
-    default: break;
-  }
-  const PlotLook look = plotLook(cell);
-  if (look.golden) rises.push_back({goldenFruitReach(prism), true});
-  if (look.pest) rises.push_back({pestReach(c), true});
-  if (const std::string countdown = plotCountdown(look, now); !countdown.empty())
-    rises.push_back({countdownReach(prism, countdown), false});
+  if (!plot.icon.empty()) rises.push_back({stillIconReach(plot.c), true});
+  if (!plot.crop.empty()) rises.push_back({ripeCropReach(plot.c), true});
+  if (plot.golden) rises.push_back({goldenFruitReach(plot.prism), true});
+  if (plot.pest) rises.push_back({pestReach(plot.c), true});
+  if (const std::string countdown = countdownAt(plot, now); !countdown.empty())
+    rises.push_back({countdownReach(plot.prism, countdown), false});
   return rises;
 }
 

@@ -6,9 +6,9 @@
 #include <QRectF>
 #include <QRegion>
 
-#include "farm/game_state.h"
 #include "farm/time.h"
 #include "view/iso_geometry.h"
+#include "view/plot_picture.h"
 
 namespace growdeck {
 
@@ -31,9 +31,9 @@ struct PlotOutline {
   bool operator==(const PlotOutline&) const = default;
 };
 
-// What rises above a plot with this record at `now`: its stage's icon or ripe crop, a golden
-// fruit's glow, a pest, a countdown.
-std::vector<PlotOutline::Rise> plotRises(const Prism& prism, const Cell* cell, Millis now);
+// What rises above a plot as the board describes it, at `now`: its stage's icon or ripe crop, a
+// golden fruit's glow, a pest, a countdown.
+std::vector<PlotOutline::Rise> plotRises(const PlotPicture& plot, Millis now);
 
 // How coarsely a character's place is laid on the window, in window pixels: a walking
 // character changes the region once every few steps rather than at each.

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -74,6 +75,9 @@ double hintPulseOpacity(double phaseMs) {
   if (t < 0.5) return 0.5 + 0.5 * easeInOut().valueForProgress(t * 2);
   return 1.0 - 0.5 * easeInOut().valueForProgress((t - 0.5) * 2);
 }
+
+const QColor kHintColour{"#ececec"};
+const QColor kScreenBackground{12, 18, 12, 0xF0};
 
 const QColor PermissionButton::kNormal{"#3a7a4a"};
 const QColor PermissionButton::kHover{"#4a9a5a"};
@@ -201,13 +205,29 @@ QWidget* PermissionScreen::createCard(KeyBackend backend) {
 
   button_ = new PermissionButton(texts.button);
   connect(button_, &QPushButton::clicked, this, [this] {
-    // The answer tells nothing useful: the screen goes once the permission check says yes.
-    bridge_.invoke(messages::kRequestAccessibility, nlohmann::json::object(), [](const MessageBridge::Answer&) {});
+    // The answer says where the help page is, or what kept it from opening; the screen itself
+    // goes once the permission check says yes.
+    bridge_.invoke(messages::kRequestAccessibility, nlohmann::json::object(),
+                   [outcome = QPointer<QLabel>(outcome_)](const MessageBridge::Answer& answer) {
+                     if (!outcome || !answer.value.is_string()) return;
+                     outcome->setText(QString::fromStdString(answer.value.get<std::string>()));
+                     outcome->show();
+                   });
   });
   stack->addWidget(button_, 0, Qt::AlignHCenter);
-  stack->addSpacing(20);
+  stack->addSpacing(12);
 
-  hint_ = makeCentredLabel(QString::fromUtf8("Waiting for permission\u2026"), uiFont(11), QStringLiteral("#555"));
+  outcome_ = makeCentredLabel(QString(), uiFont(12), QStringLiteral("#bbb"));
+  outcome_->setObjectName(QStringLiteral("permission-outcome"));
+  outcome_->setWordWrap(true);
+  outcome_->setFixedWidth(kCardContentWidth);
+  // The page's path can be copied from here into a browser.
+  outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  outcome_->hide();
+  stack->addWidget(outcome_, 0, Qt::AlignHCenter);
+  stack->addSpacing(8);
+
+  hint_ = makeCentredLabel(QString::fromUtf8("Waiting for permission\u2026"), uiFont(11), kHintColour.name());
   hint_->setObjectName(QStringLiteral("permission-hint"));
   hintEffect_ = new QGraphicsOpacityEffect(hint_);
   hintEffect_->setOpacity(hintPulseOpacity(0));
@@ -233,7 +253,7 @@ void PermissionScreen::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), 10, 10);
-  painter.fillPath(path, QColor(12, 18, 12, 0xF0));
+  painter.fillPath(path, kScreenBackground);
 }
 
 // A move starts once the pointer travels with the button held, not at the press itself: the

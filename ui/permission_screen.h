@@ -19,6 +19,10 @@ class WindowOperations;
 double hintPulseOpacity(double phaseMs);
 
 inline constexpr int kHintPulseMs = 2000;
+// The waiting hint's colour, and the screen's background behind it: light enough that the hint
+// reads at the dimmest of its pulse.
+extern const QColor kHintColour;
+extern const QColor kScreenBackground;
 inline constexpr int kButtonBlendMs = 150;
 
 // How the key listener reaches the keys, which decides what the card asks the user for.
@@ -99,6 +103,7 @@ class PermissionScreen : public QWidget {
   QWidget* card_ = nullptr;
   PermissionButton* button_ = nullptr;
   QLabel* hint_ = nullptr;
+  QLabel* outcome_ = nullptr;
   QGraphicsOpacityEffect* hintEffect_ = nullptr;
   QVariantAnimation* pulse_ = nullptr;
 

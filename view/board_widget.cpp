@@ -30,6 +30,9 @@ void reportFirstFrameOnce() {
 // The longest the loop sleeps: a bound for what nothing else wakes it for.
 constexpr Millis kLongestSleepMs = 1000;
 
+// Above this many rectangles a repaint region is repainted whole.
+constexpr int kMostRepaintPieces = 24;
+
 }  // namespace
 
 BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent, UniformRandom random)
@@ -60,13 +63,11 @@ BoardWidget::~BoardWidget() {
 
 void BoardWidget::setGameState(const GameState* state) {
   frame_.setGameState(state);
-  gameState_ = state;
   repaintAll();
 }
 
 void BoardWidget::setAnimations(const Animations* animations) {
   frame_.setAnimations(animations);
-  animations_ = animations;
   repaintAll();
 }
 
@@ -75,7 +76,7 @@ void BoardWidget::gameStateChanged() {
   if (frame_.viewMode() == ViewMode::Heatmap) {
     askRepaint(rect());
   } else {
-    askRepaint(toWidgetRegion(damage_.cellsChanged(gameState_, animations_, frame_.frameContext().now)));
+    askRepaint(toWidgetRegion(frame_.recordChanged()));
   }
   scheduleFrame();
 }
@@ -104,7 +105,6 @@ void BoardWidget::setKeyLabels(KeyLabelTexts labels) {
   if (labels == labels_) return;
   labels_ = std::move(labels);
   frame_.setKeyLabels(&labels_);
-  damage_.setKeyLabels(&labels_);
   repaintAll();
 }
 
@@ -123,8 +123,6 @@ int BoardWidget::refreshIntervalMs() const {
   const double rate = s && s->refreshRate() > 1 ? s->refreshRate() : 60.0;
   return std::max(1, static_cast<int>(std::lround(1000.0 / rate)));
 }
-
-double BoardWidget::deviceScale() const { return displayed_.width() / kBoardWidth * devicePixelRatioF(); }
 
 void BoardWidget::scheduleFrame() {
   framePending_ = true;
@@ -171,19 +169,15 @@ long regionArea(const QRegion& region) {
 }
 }  // namespace
 
-int BoardWidget::untilNextWake(const FrameContext& context) {
+int BoardWidget::untilNextWake(Millis now) {
   const int interval = refreshIntervalMs();
   if (framePending_ || frame_.flipRunning()) return interval;
-  const Millis now = context.now;
   const QTransform toDevice = boardToWidget() * QTransform::fromScale(devicePixelRatioF(), devicePixelRatioF());
   Millis wake = characters_.nextChange(now, toDevice);
   if (frame_.viewMode() == ViewMode::Farm) {
-    if (damage_.effectsRunning()) return interval;
-    if (const auto countdown = damage_.nextCountdownChange(now)) wake = std::min(wake, *countdown);
-    // Searched only as far as anything else lets the loop sleep.
-    const Millis from = now + interval;
-    const Millis until = std::min(wake, now + kLongestSleepMs);
-    if (until > from) wake = nextMotionChange(heldMotion_, from, deviceScale(), damage_.motionParts(), until - from);
+    // A wake is cheap: while anything moves the loop follows the display.
+    if (frame_.moving()) return interval;
+    if (const auto countdown = frame_.nextCountdownChange(now)) wake = std::min(wake, *countdown);
   }
   return static_cast<int>(std::clamp<Millis>(wake - now, interval, kLongestSleepMs));
 }
@@ -218,19 +212,19 @@ void BoardWidget::askRepaint(const QRegion& region) {
 void BoardWidget::displayFrame() {
   // What was asked for since the last frame, and then what this one asks for.
   requested_ = std::exchange(asked_, QRegion());
-  const FrameContext context = frame_.frameContext();
-  frameStep(context);
+  frame_.prepare();
+  frameStep();
   requested_ += std::exchange(asked_, QRegion());
   // A frame asked for without a repaint (a hover that changed nothing) has had it.
   if (requested_.isEmpty()) framePending_ = false;
   // This was the wake; the next is worked out afresh.
   frameTimer_.stop();
-  wakeWithin(untilNextWake(context));
+  wakeWithin(untilNextWake(frame_.frameContext().now));
 }
 
-void BoardWidget::frameStep(const FrameContext& context) {
+void BoardWidget::frameStep() {
   // The characters step before the repaint is asked for, so that it knows where they went.
-  characters_.framePass(context);
+  characters_.framePass(frame_.frameContext());
   // Both lists keep their room from frame to frame.
   std::swap(previousSquares_, spriteSquares_);
   spriteSquares_.clear();
@@ -251,26 +245,24 @@ void BoardWidget::frameStep(const FrameContext& context) {
     askRepaint(toWidgetRegion(previousSquares_));
     return;
   }
-  // Every repaint until the next wake draws the plots' movements as held now.
-  heldMotion_ = plotMotion(context.now, deviceScale());
-  frame_.holdMotion(heldMotion_);
-  const FrameDamage::Damage& damage = damage_.next({gameState_, animations_, context.now, context.flipFactor,
-                                                    context.originX, context.originY, spriteSquares_, heldMotion_});
-  askRepaint(damage.full ? QRegion(rect()) : toWidgetRegion(damage.rects));
+  const FrameDamage::Damage& damage = damage_.next(frame_, spriteSquares_);
+  QRegion region = damage.full ? QRegion(rect()) : toWidgetRegion(damage.rects);
+  // A region of many pieces costs more to clip every copy to than the board costs to compose
+  // whole: a full board's moving plots are repainted as one.
+  if (region.rectCount() > kMostRepaintPieces || regionArea(region) > width() * height() / 2) region = rect();
+  askRepaint(region);
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
   framePending_ = false;
   QPainter target(this);
   if (!target.isActive()) return;
-  bool again = false;
   // The buffer is cleared and clipped to the region; the frame redraws what lies in it.
   buffer_.paint(target, event->region(), size(), [&](QPainter& painter) {
     painter.setWorldTransform(boardToWidget(), true);
-    again = frame_.drawFrame(painter);
+    frame_.paint(painter);
     characters_.paint(painter);
   });
-  if (again) scheduleFrame();
   if (callbacks_.onPainted) callbacks_.onPainted();
   ++paintsCounted_;
   reportFirstFrameOnce();

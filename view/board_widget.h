@@ -22,13 +22,14 @@ namespace growdeck {
 // The board on screen: draws the farm frame, scaled to the rectangle the shell displays it in,
 // and turns pointer movements into harvests and pest removals.
 //
-// The frame loop wakes only when a pixel will change: at the display rate while an effect, a
-// flip or a new record asks for it, and otherwise at the earliest of the plots' slow movements'
-// next held value (PlotMotion), a countdown's next second and the characters' next change (a
-// step to another device pixel, an animation frame, a spawn check). Each wake moves the
-// characters and repaints only what can differ from the wake before (FrameDamage). The heatmap
-// view wakes for the characters alone, repainting where they walk, and repaints whole when
-// something changes or a flip runs.
+// The frame loop wakes at the display rate while anything on the farm moves (a ripe, golden or
+// pest-ridden plot, a timed effect, the flip) or a new record asks for a frame, and otherwise at
+// the earliest of a countdown's next second and the characters' next change (a step to another
+// device pixel, an animation frame, a spawn check). Each wake prepares the frame of its moment
+// (FarmFrame::prepare), moves the characters and repaints only what can differ from the wake
+// before (FrameDamage); painting draws the prepared frame. The heatmap view wakes for the
+// characters alone, repainting where they walk, and repaints whole when something changes or a
+// flip runs.
 class BoardWidget : public QWidget {
  public:
   struct Callbacks {
@@ -64,8 +65,6 @@ class BoardWidget : public QWidget {
 
   FarmFrame& frame() { return frame_; }
   BoardCharacters& characters() { return characters_; }
-  const BoardPointer& pointer() const { return pointer_; }
-  bool framePending() const { return framePending_; }
   bool frameTimerActive() const { return frameTimer_.isActive(); }
 
   // Asks for a frame at the next display frame; several requests before it make one frame.
@@ -93,12 +92,10 @@ class BoardWidget : public QWidget {
  private:
   void onFrameTimer();
   int refreshIntervalMs() const;
-  // Device pixels to a board pixel, as the board is shown.
-  double deviceScale() const;
   // Starts the timer to fire within `ms`, unless it fires sooner already.
   void wakeWithin(int ms);
-  // Milliseconds from the wake at `context` to the next one.
-  int untilNextWake(const FrameContext& context);
+  // Milliseconds from the wake at `now` to the next one.
+  int untilNextWake(Millis now);
   void countWake();
   // Repaints the whole board, and starts the frame loop.
   void repaintAll();
@@ -106,11 +103,9 @@ class BoardWidget : public QWidget {
   QRegion toWidgetRegion(std::span<const QRectF> boardRects) const;
   // Asks Qt to repaint the region (widget coordinates) and notes it for requestedRegion().
   void askRepaint(const QRegion& region);
-  void frameStep(const FrameContext& context);
+  void frameStep();
 
   FarmFrame frame_;
-  const GameState* gameState_ = nullptr;
-  const Animations* animations_ = nullptr;
   KeyLabelTexts labels_;
   BoardCharacters characters_;
   Callbacks callbacks_;
@@ -119,7 +114,6 @@ class BoardWidget : public QWidget {
   QTimer frameTimer_;
   FrameBuffer buffer_;
   FrameDamage damage_;
-  PlotMotion heldMotion_;  // what the latest wake drew
   Millis wakeAt_ = 0;
   // Wakes and paints counted for GROWDECK_REPORT_FRAMES, when set.
   bool reportFrames_ = false;

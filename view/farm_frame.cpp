@@ -2,130 +2,75 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <optional>
 
 #include <QPainter>
 
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
-#include "view/frame_damage.h"
 #include "view/heatmap.h"
 #include "view/plot_effects.h"
 #include "view/plot_parts.h"
+#include "view/plot_reach.h"
 #include "view/render_cache/device_blit.h"
+#include "view/render_cache/kept_bitmap.h"
 
 namespace growdeck {
 
-// One plot in one frame: its record, its look and its effects from the registry, looked up
-// once and then drawn, plainly or through the bitmaps of the parts at rest.
-struct PlotFrame {
-  std::string key;
-  std::string_view label;  // as the user's keyboard layout names the key, when handed in
-  double labelRoom = 0;
-  const Cell* cell = nullptr;
-  Stage stage = Stage::Empty;
-  QColor colour;
-  Prism prism;
-  QPointF c;  // the top face's centre
-  double hitAge = std::numeric_limits<double>::infinity();
-  double harvestAge = hitAge;
-  double removalAge = hitAge;
-  Millis harvestTime = 0;
-  Millis removalTime = 0;
-  std::string_view burstCrop = "apple";  // the registry's own text, which outlives the frame
-  bool burstGolden = false;
-  PlotLook look;  // what of the record shows, as the repaint region reads it
+using namespace plot_look;
 
-  bool pulsing() const { return hitAge < kHitPulseMs; }
-  bool bursting() const { return harvestAge < kHarvestBurstMs; }
-  bool fleeing() const { return removalAge < kPestRemovalMs; }
-  bool countdownShown() const { return look.countdownUntil.has_value(); }
+// A plot's kept bitmaps, each with what it was drawn from.
+struct FarmFrame::PlotLayers {
+  KeptBitmap base;  // box and still icon, and the label when nothing moves over it
+  PlotPicture baseFor;
+  bool baseHasLabel = false;
+  KeptBitmap label;
+  PlotPicture labelFor;
+  KeptBitmap glowFace;  // the top face's silhouette in white, for the glow's veil
+  KeptBitmap goldFace;  // and in gold, for the golden veil
+  Face facesFor{};
+  KeptBitmap countdown;
+  std::string countdownFor;
+  Prism countdownPrism;
+  Stage countdownStage = Stage::Empty;
 };
 
 namespace {
 
 constexpr std::string_view kRipeRed = "#FF6B6B";
 
-// Device pixels to a board pixel on this painter.
-double deviceScaleOf(const QPainter& painter) {
-  const QTransform& t = painter.deviceTransform();
-  return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+// How long after a frame's time its repaint may still be drawn: a countdown about to change
+// within it counts as changing.
+constexpr Millis kRepaintLeewayMs = 100;
+
+bool sameBox(const PlotPicture& a, const PlotPicture& b) {
+  return a.prism == b.prism && a.colour == b.colour && a.icon == b.icon;
 }
 
-// Age of a registry entry, or "infinitely old" when the key has none.
-template <class Map>
-double ageOf(const Map& map, const std::string& key, Millis now) {
-  const auto it = map.find(key);
-  return it == map.end() ? std::numeric_limits<double>::infinity() : static_cast<double>(now - it->second);
+bool sameLabel(const PlotPicture& a, const PlotPicture& b) {
+  return a.label == b.label && a.growth == b.growth && a.colour == b.colour && a.c == b.c &&
+         a.labelRoom == b.labelRoom && a.prism == b.prism;
 }
 
-// The box's corners and colour; with them its still icon and, when drawn along, its label.
-PlotRestCache::Look boxLook(const PlotFrame& plot, bool withIcon, bool withLabel) {
-  PlotRestCache::Look look{};
-  std::size_t i = 0;
-  for (const auto* face : {&plot.prism.top, &plot.prism.right, &plot.prism.front}) {
-    for (const QPointF& p : *face) {
-      look[i++] = p.x();
-      look[i++] = p.y();
-    }
-  }
-  look[i++] = static_cast<double>(plot.colour.rgba());
-  look[i++] = withIcon ? static_cast<double>(plot.stage) : -1;
-  look[i++] = withLabel ? (plot.cell ? static_cast<double>(plot.cell->hitCount) : -1) : -2;
-  return look;
+void drawLabel(QPainter& painter, const PlotPicture& plot, double flip) {
+  if (!plot.label.empty()) drawKeyLabel(painter, flip, plot.label, plot.growth, plot.colour, plot.c, plot.labelRoom);
 }
 
-// The box's bitmap holds its outline with a pixel to spare.
-QRectF boxBounds(const Prism& prism) { return boxExtent(prism).adjusted(-2, -2, 2, 2); }
-
-PlotRestCache::Look labelLook(const PlotFrame& plot, double flip) {
-  // The label's text and its slot never change; its growth fill follows the hits at this stage.
-  PlotRestCache::Look look{};
-  look[0] = static_cast<double>(plot.colour.rgba());
-  look[1] = plot.c.x();
-  look[2] = plot.c.y();
-  look[3] = flip;
-  look[4] = static_cast<double>(plot.stage);
-  look[5] = plot.cell ? static_cast<double>(plot.cell->hitCount) : -1;
-  return look;
-}
-
-// What moves over the box and under the label: the ripe glow, the golden crop and the pest.
-void drawOverlays(const FrameContext& context, const PlotFrame& plot) {
-  QPainter& painter = *context.painter;
-  if (plot.stage == Stage::Fruit) drawRipeGlow(context, plot.prism);
-  if (plot.stage == Stage::Fruit && plot.cell && plot.cell->isGolden)
-    drawGoldenFruit(context, plot.prism, *plot.cell, plot.c);
-  if (plot.look.pest) drawPest(painter, plot.c, context.motion.pestSway);
+// The moving parts of a plot drawn plainly, in their order: the ripe glow, the golden crop,
+// the pest.
+void drawMovingOverlays(QPainter& painter, const PlotPicture& plot, const PlotMotion& motion) {
+  if (plot.ripe) drawRipeGlow(painter, plot.prism, motion);
+  if (plot.golden) drawGoldenFruit(painter, plot.prism, plot.goldCrop, plot.c, motion);
+  if (plot.pest) drawPest(painter, plot.c, motion.pestSway);
 }
 
 // The harvest burst and the pest's flight, outside the plot's saved state: a pulse never
 // scales them.
-void drawTimedEffects(QPainter& painter, const PlotFrame& plot) {
-  if (plot.bursting())
-    drawHarvestBurst(painter, plot.prism, plot.burstCrop, plot.burstGolden, plot.harvestAge, kHarvestBurstMs,
-                     plot.harvestTime);
-  if (plot.fleeing()) drawPestRemoval(painter, plot.prism, plot.removalAge, kPestRemovalMs, plot.removalTime);
-}
-
-// Draws the plot as it is, every part afresh, in the order of the frame: the box (pulsing or
-// not), the stage icon, the ripe glow, the golden crop, the pest and the label, then the
-// harvest burst and the pest's flight. Its countdown comes after every plot.
-void drawPlotPlain(const FrameContext& context, const PlotFrame& plot) {
-  QPainter& painter = *context.painter;
-  painter.save();
-  if (plot.pulsing()) {
-    drawHitPulse(painter, plot.prism, plot.colour, plot.hitAge, kHitPulseMs);
-  } else {
-    drawPrism(painter, plot.prism, plot.colour);
-  }
-  drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.motion.bob);
-  drawOverlays(context, plot);
-  if (!plot.label.empty())
-    drawKeyLabel(context, plot.label, plot.cell, plot.stage, plot.colour, plot.c, plot.labelRoom);
-  painter.restore();
-  drawTimedEffects(painter, plot);
+void drawTimedEffects(QPainter& painter, const PlotPicture& plot, const PlotEffects& effects) {
+  if (effects.bursting())
+    drawHarvestBurst(painter, plot.prism, effects.burstCrop, effects.burstGolden, effects.harvestAge, kHarvestBurstMs,
+                     effects.harvestTime);
+  if (effects.fleeing())
+    drawPestRemoval(painter, plot.prism, effects.removalAge, kPestRemovalMs, effects.removalTime);
 }
 
 }  // namespace
@@ -144,10 +89,8 @@ StageLook stageLook(Stage stage) {
 }
 
 std::string_view ripeColor(std::string_view rarity) {
-  if (rarity == "uncommon") return "#4ADE80";
-  if (rarity == "rare") return "#60A5FA";
-  if (rarity == "legendary") return "#F59E0B";
-  return kRipeRed;
+  const Rarity* known = rarityById(rarity);
+  return known ? known->ripeColor : kRipeRed;
 }
 
 double easeInOutCubic(double t) {
@@ -158,14 +101,22 @@ double easeInOutCubic(double t) {
 
 FarmFrame::FarmFrame(Clocks clocks) : clocks_(std::move(clocks)) {
   framePrisms_.reserve(kBoardSlots);
-  countdowns_.reserve(kBoardSlots);
+  heatmapPrisms_.reserve(kBoardSlots);
+  layers_.resize(kBoardSlots);
+}
+
+FarmFrame::~FarmFrame() = default;
+
+void FarmFrame::setGameState(const GameState* state) {
+  gameState_ = state;
+  described_ = false;
 }
 
 bool FarmFrame::setFlipX(bool flipped) {
   const double target = flipped ? -1 : 1;
   if (target == flip_.to) return false;
   // Starting from the factor drawn last keeps a reversal mid-flight free of jumps.
-  flip_ = {flipFactor_, target, clocks_.monotonic()};
+  flip_ = {context_.flipFactor, target, clocks_.monotonic()};
   return true;
 }
 
@@ -189,10 +140,7 @@ FrameContext FarmFrame::contextAt(Millis now, double progress) const {
 
 void FarmFrame::setKeyLabels(const KeyLabelTexts* labels) {
   labels_ = labels;
-  // The kept bitmaps hold the old texts.
-  restingBoxes_ = PlotRestCache();
-  restingLabels_ = PlotRestCache();
-  pulsingBoxes_ = PlotRestCache();
+  described_ = false;
   heatmap_.clear();
 }
 
@@ -201,20 +149,92 @@ void FarmFrame::setViewMode(ViewMode mode) {
   if (mode != ViewMode::Heatmap) heatmap_.clear();
 }
 
-FrameContext FarmFrame::frameContext() const { return contextAt(clocks_.wall(), flipProgress(clocks_.monotonic())); }
+void FarmFrame::describe() {
+  plots_ = describeBoard(gameState_, labels_, context_.flipFactor, context_.originX, context_.originY);
+  framePrisms_.clear();
+  for (const PlotPicture& plot : plots_) framePrisms_.emplace_back(std::string(plot.key), plot.prism);
+  described_ = true;
+}
+
+void FarmFrame::readEffects(Millis now) {
+  effects_.assign(plots_.size(), PlotEffects{});
+  paintReach_.resize(plots_.size());
+  countdowns_.resize(plots_.size());
+  moving_ = progress_ < 1;
+  for (std::size_t i = 0; i < plots_.size(); ++i) {
+    const PlotPicture& plot = plots_[i];
+    // The registry holds the few plots something happened to lately.
+    if (animations_ && (animations_->recentHits.count(std::string(plot.key)) ||
+                        animations_->recentHarvests.count(std::string(plot.key)) ||
+                        animations_->recentPestRemovals.count(std::string(plot.key))))
+      effects_[i] = effectsOf(animations_, plot.key, now);
+    paintReach_[i] = paintReach(plot, effects_[i]);
+    countdowns_[i] = countdownAt(plot, now);
+    moving_ = moving_ || plot.moves() || effects_[i].any();
+  }
+}
+
+void FarmFrame::prepare() {
+  const Millis now = clocks_.wall();
+  const double previousFlip = context_.flipFactor;
+  progress_ = flipProgress(clocks_.monotonic());
+  context_ = contextAt(now, progress_);
+  if (!described_ || context_.flipFactor != previousFlip) describe();
+  readEffects(now);
+  motion_ = plotMotionAt(now);
+}
+
+const std::vector<QRectF>& FarmFrame::recordChanged() {
+  changed_.clear();
+  if (!described_) {
+    // Drawn whole at the next frame anyway; the pointer meets the new plots meanwhile.
+    describe();
+    readEffects(context_.now);
+    return changed_;
+  }
+  const std::vector<PlotPicture> before = std::move(plots_);
+  const std::vector<QRectF> reachBefore = paintReach_;
+  const Millis now = clocks_.wall();
+  describe();
+  for (std::size_t i = 0; i < plots_.size(); ++i) {
+    if (plots_[i] == before[i]) continue;
+    changed_.push_back(reachBefore[i] | countdownReach(before[i].prism, countdowns_[i]));
+    const PlotEffects effects = effectsOf(animations_, plots_[i].key, now);
+    changed_.push_back(paintReach(plots_[i], effects) | countdownReach(plots_[i].prism, countdownAt(plots_[i], now)));
+  }
+  readEffects(context_.now);
+  return changed_;
+}
+
+std::optional<Millis> FarmFrame::nextCountdownChange(Millis now) const {
+  std::optional<Millis> next;
+  for (const PlotPicture& plot : plots_) {
+    if (!plot.countdownUntil || *plot.countdownUntil <= now) continue;
+    // The text shows whole seconds rounded up: it changes as the time left reaches each whole
+    // second. The frame before that, within the repaint's leeway, repaints it already.
+    const Millis left = *plot.countdownUntil - now;
+    Millis change = now + (left % 1000 == 0 ? 1000 : left % 1000);
+    if (change - kRepaintLeewayMs > now) change -= kRepaintLeewayMs;
+    next = next ? std::min(*next, change) : change;
+  }
+  return next;
+}
 
 bool FarmFrame::drawFrame(QPainter& painter) {
   if (!painter.isActive()) return false;
-  const Millis now = clocks_.wall();
-  const double progress = flipProgress(clocks_.monotonic());
-  FrameContext context = contextAt(now, progress);
-  context.painter = &painter;
-  context.motion = heldMotion_ ? *heldMotion_ : plotMotion(now, deviceScaleOf(painter));
-  flipFactor_ = context.flipFactor;
-  // Painting only part of the surface: plots that draw nothing there are left out.
-  clip_.reset();
-  if (painter.hasClipping()) clip_ = painter.clipRegion();
+  described_ = false;
+  prepare();
+  paint(painter);
+  return progress_ < 1;
+}
 
+bool FarmFrame::inClip(const QRectF& reach) const {
+  // Whole pixels, with room for rounding, against the region being painted.
+  return !clip_ || clip_->intersects(reach.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void FarmFrame::paint(QPainter& painter) {
+  if (!painter.isActive()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -223,147 +243,162 @@ bool FarmFrame::drawFrame(QPainter& painter) {
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(QRectF(0, 0, kBoardWidth, kBoardHeight), Qt::transparent);
   painter.restore();
-  framePrisms_.clear();
-
   if (viewMode_ == ViewMode::Heatmap) {
-    drawHeatmap(context);
-    // The characters go on strolling over the heatmap.
-    if (charactersPass_) charactersPass_(context);
-    painter.restore();
-    return progress < 1;
+    heatmapPrisms_.clear();
+    FrameContext context = context_;
+    context.painter = &painter;
+    heatmap_.draw(context, gameState_, heatmapPrisms_);
+  } else {
+    paintFarm(painter);
   }
-
-  countdowns_.clear();
-  forEachSlot([&](const KeySlot& slot, int row, double col) { drawPlot(context, slot, row, col); });
-  for (const PendingCountdown& countdown : countdowns_) {
-    drawCountdown(painter, *countdown.cell, countdown.stage, countdown.centroid, now);
-  }
-  if (charactersPass_) charactersPass_(context);
   painter.restore();
-  // The slow movements and the timed effects are the frame loop's to follow.
-  return progress < 1;
 }
 
-bool FarmFrame::inClip(const QRectF& reach) const {
-  // Whole pixels, with room for rounding, against the region being painted.
-  return !clip_ || clip_->intersects(reach.toAlignedRect().adjusted(-2, -2, 2, 2));
-}
-
-void FarmFrame::drawHeatmap(const FrameContext& context) {
-  if (restCacheEnabled_) {
-    heatmap_.draw(context, gameState_, framePrisms_);
-  } else {
-    drawHeatmapPass(context, gameState_, framePrisms_);
-  }
-}
-
-PlotFrame FarmFrame::lookUpPlot(const FrameContext& context, const KeySlot& slot, int row, double col) const {
-  PlotFrame plot;
-  plot.key = std::string(slot.keyCode);
-  plot.label = shownLabel(context.labels, slot);
-  plot.labelRoom = labelRoom(slot.width);
-  if (gameState_) {
-    const auto it = gameState_->cells.find(plot.key);
-    if (it != gameState_->cells.end()) plot.cell = &it->second;
-  }
-  plot.stage = plot.cell ? plot.cell->stage : Stage::Empty;
-  plot.look = plotLook(plot.cell);
-  const StageLook look = stageLook(plot.stage);
-  std::string_view colourText = look.colour;
-  if (plot.stage == Stage::Fruit && plot.cell && plot.cell->cropId) {
-    if (const Crop* crop = cropsById(*plot.cell->cropId)) colourText = ripeColor(crop->rarity);
-  }
-  plot.colour = hexColor(colourText);
-  plot.prism = buildPrism(col, row, slot.width, look.height, kTileWidth, kTileHeight, context.originX, context.originY,
-                          context.flipFactor);
-  plot.c = centroid(plot.prism.top);
-
-  if (animations_) {
-    const Animations& a = *animations_;
-    const Millis now = context.now;
-    plot.hitAge = ageOf(a.recentHits, plot.key, now);
-    plot.harvestAge = ageOf(a.recentHarvests, plot.key, now);
-    plot.removalAge = ageOf(a.recentPestRemovals, plot.key, now);
-    if (plot.bursting()) {
-      plot.harvestTime = a.recentHarvests.at(plot.key);
-      if (auto it = a.harvestFruits.find(plot.key); it != a.harvestFruits.end()) plot.burstCrop = it->second;
-      if (auto it = a.harvestGolden.find(plot.key); it != a.harvestGolden.end()) plot.burstGolden = it->second;
-    }
-    if (plot.fleeing()) plot.removalTime = a.recentPestRemovals.at(plot.key);
-  }
-  return plot;
-}
-
-void FarmFrame::drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col) {
-  const PlotFrame plot = lookUpPlot(context, slot, row, col);
-  // Its prism is kept whether or not it is drawn.
-  framePrisms_.emplace_back(plot.key, plot.prism);
-  const PlotEffects effects{plot.pulsing(), plot.bursting(), plot.burstGolden, plot.fleeing()};
-  if (!inClip(plotPaintReach(plot.prism, plot.label, context.flipFactor, plot.look, effects, context.now))) return;
-  // Shaping its text costs more than the rest of a resting plot: left out where it is not seen.
-  if (plot.countdownShown() && inClip(countdownReach(plot.prism, plotCountdown(plot.look, context.now))))
-    countdowns_.push_back({plot.cell, plot.stage, plot.c});
-  // While the perspective turns every box moves, so nothing of it is kept.
-  if (restCacheEnabled_ && std::abs(context.flipFactor) == 1) {
-    drawPlotCached(context, plot);
-  } else {
-    drawPlotPlain(context, plot);
-  }
-}
-
-void FarmFrame::drawPlotCached(const FrameContext& context, const PlotFrame& plot) {
-  QPainter& painter = *context.painter;
-  const std::string& key = plot.key;
-  painter.save();
-  // Only a ripe plot's icon moves. Where nothing moving comes between them, the box, the icon and
-  // the label of a resting plot are one bitmap; otherwise the label is a bitmap of its own.
-  const bool stillIcon = plot.stage != Stage::Fruit;
-  const bool labelWithBox = stillIcon && !plot.look.pest && !plot.countdownShown();
-  const auto drawLabel = [&](QPainter& on) {
-    FrameContext onContext = context;
-    onContext.painter = &on;
-    drawKeyLabel(onContext, plot.label, plot.cell, plot.stage, plot.colour, plot.c, plot.labelRoom);
+void FarmFrame::paintFarm(QPainter& painter) {
+  // Painting only part of the surface: plots that draw nothing there are left out.
+  clip_.reset();
+  if (painter.hasClipping()) clip_ = painter.clipRegion();
+  const QTransform toDevice = painter.deviceTransform();
+  // Kept bitmaps hold a board at rest, drawn on a grid of square device pixels.
+  const bool kept = std::abs(context_.flipFactor) == 1 && toDevice.type() <= QTransform::TxScale &&
+                    std::abs(toDevice.m11() - toDevice.m22()) < 1e-9 && toDevice.m11() > 0;
+  if (kept) sprites_.setScale(toDevice.m11());
+  const QTransform board = painter.worldTransform();
+  const QTransform device = beneathWorld(painter).inverted();
+  bool inDevice = false;
+  const auto useDevice = [&](bool on) {
+    if (on == inDevice) return;
+    painter.setWorldTransform(on ? device : board);
+    inDevice = on;
   };
-  const auto labelBoundsNow = [&] { return labelExtent(plot.label, plot.c, context.flipFactor); };
-  const QTransform restingWorld = painter.worldTransform();
-  std::optional<DeviceScale> pulse;
-  std::optional<FaceBitmaps::ScaledScope> pulsedVeils;
-  if (plot.pulsing()) {
-    // The box alone, drawn scaled: the icon and the label go over the veil.
-    pulse = DeviceScale{painter.deviceTransform().map(plot.c), hitPulseScale(plot.hitAge)};
-    pulsingBoxes_.draw(
-        painter, key, boxLook(plot, false, false), [&] { return boxBounds(plot.prism); },
-        [&](QPainter& bitmap) { drawPrism(bitmap, plot.prism, plot.colour); }, &*pulse);
-    scaleForHitPulse(painter, plot.prism, pulse->factor);
-    pulsedVeils.emplace(FaceBitmaps::shared(), *pulse);
-    veilForHitPulse(painter, plot.prism, plot.hitAge);
-    drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.motion.bob);
-  } else {
-    restingBoxes_.draw(
-        painter, key, boxLook(plot, stillIcon, labelWithBox),
-        [&] { return labelWithBox ? boxBounds(plot.prism) | labelBoundsNow() : boxBounds(plot.prism); },
-        [&](QPainter& bitmap) {
-          drawPrism(bitmap, plot.prism, plot.colour);
-          if (stillIcon) drawStageIcon(bitmap, plot.stage, plot.cell, plot.c);
-          if (labelWithBox && !plot.label.empty()) drawLabel(bitmap);
-        });
-    if (!stillIcon) drawStageIcon(painter, plot.stage, plot.cell, plot.c, context.motion.bob);
-  }
-  drawOverlays(context, plot);
-  if (!plot.label.empty()) {
-    if (pulse) {
-      // The label's resting bitmap, grown with the box.
-      painter.save();
-      painter.setWorldTransform(restingWorld);
-      restingLabels_.draw(painter, key, labelLook(plot, context.flipFactor), labelBoundsNow, drawLabel, &*pulse);
-      painter.restore();
-    } else if (!labelWithBox) {
-      restingLabels_.draw(painter, key, labelLook(plot, context.flipFactor), labelBoundsNow, drawLabel);
+  for (std::size_t i = 0; i < plots_.size(); ++i) {
+    if (!inClip(paintReach_[i])) continue;
+    const PlotEffects& effects = effects_[i];
+    if (kept && !effects.pulsing()) {
+      useDevice(true);
+      paintKept(painter, toDevice, i);
+    } else {
+      useDevice(false);
+      paintPlain(painter, i);
+    }
+    if (effects.bursting() || effects.fleeing()) {
+      useDevice(false);
+      drawTimedEffects(painter, plots_[i], effects);
     }
   }
-  pulsedVeils.reset();
+  // Countdowns over every plot, so that no taller plot in front hides one.
+  for (std::size_t i = 0; i < plots_.size(); ++i) {
+    if (countdowns_[i].empty() || !inClip(countdownReach(plots_[i].prism, countdowns_[i]))) continue;
+    useDevice(kept);
+    paintCountdown(painter, toDevice, kept, i);
+  }
+  useDevice(false);
+  clip_.reset();
+}
+
+void FarmFrame::paintKept(QPainter& device, const QTransform& toDevice, std::size_t i) {
+  const PlotPicture& plot = plots_[i];
+  PlotLayers& layers = layers_[i];
+  const double flip = context_.flipFactor;
+  const double ratio = device.device() ? device.device()->devicePixelRatioF() : 1.0;
+  const QPainter::RenderHints hints = device.renderHints();
+  const bool labelInBase = !plot.moves();
+  if (!layers.base.keptFor(toDevice) || !sameBox(layers.baseFor, plot) || layers.baseHasLabel != labelInBase ||
+      (labelInBase && !sameLabel(layers.baseFor, plot))) {
+    QRectF bounds = boxExtent(plot.prism).adjusted(-2, -2, 2, 2);
+    if (!plot.icon.empty()) bounds |= stillIconReach(plot.c);
+    if (labelInBase) bounds |= labelExtent(plot.label, plot.c, flip);
+    layers.base.redraw(toDevice, bounds, ratio, hints, [&](QPainter& on) {
+      drawPrism(on, plot.prism, plot.colour);
+      drawStillIcon(on, plot.icon, plot.c);
+      if (labelInBase) drawLabel(on, plot, flip);
+    });
+    layers.baseFor = plot;
+    layers.baseHasLabel = labelInBase;
+  }
+  layers.base.copyTo(device);
+  if (labelInBase) return;
+
+  const PlotMotion& m = motion_;
+  const auto at = [&](QPointF boardPoint) { return toDevice.map(boardPoint); };
+  if (plot.ripe || plot.golden) {
+    if (!layers.glowFace.keptFor(toDevice) || layers.facesFor != plot.prism.top) {
+      const QRectF bounds = faceReach(plot.prism.top);
+      layers.glowFace.redraw(toDevice, bounds, ratio, hints,
+                             [&](QPainter& on) { fillFace(on, plot.prism.top, QColor(255, 255, 255), false); });
+      layers.goldFace.redraw(toDevice, bounds, ratio, hints,
+                             [&](QPainter& on) { fillFace(on, plot.prism.top, hexColor(kGoldColor), false); });
+      layers.facesFor = plot.prism.top;
+    }
+  }
+  if (!plot.crop.empty())
+    PlotSprites::place(device, sprites_.crop(plot.crop), at(QPointF(plot.c.x(), plot.c.y() - kIconLift + m.bob)));
+  if (plot.ripe) {
+    device.setOpacity(m.glowVeil);
+    layers.glowFace.copyTo(device);
+    const SpriteBitmap& dot = sprites_.dot();
+    for (std::size_t k = 0; k < m.dots.size(); ++k) {
+      device.setOpacity(m.dotAlpha[k]);
+      PlotSprites::place(device, dot, at(plot.c + m.dots[k]));
+    }
+    device.setOpacity(1);
+  }
+  if (plot.golden) {
+    if (!plot.goldCrop.empty())
+      PlotSprites::place(device, sprites_.goldGlow(plot.goldCrop), at(QPointF(plot.c.x(), plot.c.y() - kIconLift)));
+    const SpriteBitmap& sparkle = sprites_.sparkle();
+    for (const QPointF& s : m.sparkles) PlotSprites::place(device, sparkle, at(plot.c + s));
+    device.setOpacity(std::clamp(m.goldVeil, 0.0, 1.0));
+    layers.goldFace.copyTo(device);
+    device.setOpacity(1);
+  }
+  if (plot.pest)
+    PlotSprites::place(device, sprites_.pest(), at(QPointF(plot.c.x() + m.pestSway, plot.c.y() - kIconLift)));
+  if (plot.label.empty()) return;
+  if (!layers.label.keptFor(toDevice) || !sameLabel(layers.labelFor, plot)) {
+    layers.label.redraw(toDevice, labelExtent(plot.label, plot.c, flip), ratio, hints,
+                        [&](QPainter& on) { drawLabel(on, plot, flip); });
+    layers.labelFor = plot;
+  }
+  layers.label.copyTo(device);
+}
+
+void FarmFrame::paintPlain(QPainter& painter, std::size_t i) const {
+  // The box (pulsing or not), the stage icon, the ripe glow, the golden crop, the pest and the
+  // label, every part drawn afresh.
+  const PlotPicture& plot = plots_[i];
+  const PlotEffects& effects = effects_[i];
+  painter.save();
+  if (effects.pulsing()) {
+    drawHitPulse(painter, plot.prism, plot.colour, effects.hitAge, kHitPulseMs);
+  } else {
+    drawPrism(painter, plot.prism, plot.colour);
+  }
+  drawStillIcon(painter, plot.icon, plot.c);
+  drawRipeCrop(painter, plot.crop, plot.c, motion_.bob);
+  drawMovingOverlays(painter, plot, motion_);
+  drawLabel(painter, plot, context_.flipFactor);
   painter.restore();
-  drawTimedEffects(painter, plot);
+}
+
+void FarmFrame::paintCountdown(QPainter& painter, const QTransform& toDevice, bool kept, std::size_t i) {
+  const PlotPicture& plot = plots_[i];
+  const std::string& text = countdowns_[i];
+  if (!kept) {
+    drawCountdown(painter, plot.stage, text, plot.c);
+    return;
+  }
+  PlotLayers& layers = layers_[i];
+  if (!layers.countdown.keptFor(toDevice) || layers.countdownFor != text || layers.countdownPrism != plot.prism ||
+      layers.countdownStage != plot.stage) {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    layers.countdown.redraw(toDevice, countdownReach(plot.prism, text), ratio, painter.renderHints(),
+                            [&](QPainter& on) { drawCountdown(on, plot.stage, text, plot.c); });
+    layers.countdownFor = text;
+    layers.countdownPrism = plot.prism;
+    layers.countdownStage = plot.stage;
+  }
+  layers.countdown.copyTo(painter);
 }
 
 }  // namespace growdeck

@@ -20,8 +20,8 @@
 #include "view/iso_geometry.h"
 #include "view/key_labels.h"
 #include "view/plot_motion.h"
-#include "view/plot_parts.h"
-#include "view/render_cache/plot_rest_cache.h"
+#include "view/plot_picture.h"
+#include "view/render_cache/plot_sprites.h"
 
 class QPainter;
 
@@ -37,8 +37,8 @@ struct StageLook {
 };
 StageLook stageLook(Stage stage);
 
-// Top colour of a ripe plot by its crop's rarity. Common keeps the ripe red (the stats panel's
-// rarity colours give common a grey, which would read as a dead plot on the board).
+// Top colour of a ripe plot by its crop's rarity (the catalogue's ripe colours: common keeps
+// the ripe red, where the stats panel gives it a grey); the ripe red outside the four.
 std::string_view ripeColor(std::string_view rarity);
 
 double easeInOutCubic(double t);
@@ -56,11 +56,20 @@ struct FlipAnimation {
 // left to right). The pointer tests against these.
 using FramePrisms = std::vector<std::pair<std::string, Prism>>;
 
-struct PlotFrame;
-
-// The board's frame: draws the whole 672 x 378 surface in board pixels from the game state and
-// effect registry it is given, which it only reads; keeps the prisms it drew and runs the flip
-// animation. It owns no window; the board widget decides when frames happen.
+// The board's farm view, frame by frame: from the game state and effect registry it is given,
+// which it only reads, it works out each frame on the UI thread (prepare: the perspective,
+// the plots' descriptions when their records change, the effects and motion of that moment,
+// the prisms the pointer tests against) and draws the frame last prepared (paint), reading
+// only that. The heatmap view is drawn here as well. It owns no window; the board widget
+// decides when frames happen.
+//
+// Painting keeps, for each plot, bitmaps of what does not move (its box with its still icon,
+// its label, its countdown, the silhouette its veils are tinted from) at the device's
+// resolution, drawn again only when the plot's description or the scale changes; and one set
+// of the moving parts (crops, gold glow, sparkle, pest, dot) at that scale, which every plot
+// copies at the place and opacity the clock gives. Plots are composed back to front, so a
+// plot in front covers what those behind it drew, moving or not. A plot that pulses and every
+// plot while the perspective turns are drawn afresh.
 class FarmFrame {
  public:
   struct Clocks {
@@ -69,9 +78,11 @@ class FarmFrame {
   };
 
   explicit FarmFrame(Clocks clocks);
+  ~FarmFrame();
 
-  // Both must outlive the frame; the game model keeps them for the life of the UI.
-  void setGameState(const GameState* state) { gameState_ = state; }
+  // Both must outlive the frame; the game model keeps them for the life of the UI. A new state
+  // is described at the next prepare.
+  void setGameState(const GameState* state);
   void setAnimations(const Animations* animations) { animations_ = animations; }
 
   ViewMode viewMode() const { return viewMode_; }
@@ -82,46 +93,50 @@ class FarmFrame {
   bool flipX() const { return flip_.to < 0; }
   bool flipRunning() const;
 
-  // The plots' slow movements every later frame draws, until held again: the frame loop holds
-  // those of its latest wake, so that a repaint between wakes (of a record that changed, of an
-  // exposed part of the window) draws what the rest of the screen shows. Unheld, a frame draws
-  // those of its own time at its painter's pixel ratio.
-  void holdMotion(const PlotMotion& motion) { heldMotion_ = motion; }
-
-  // Draws one frame on the painter, whose transform must map board pixels to the device.
-  // Where the painter clips, only the plots that draw inside its clip are drawn.
-  // Returns whether the next display frame should draw again: while the perspective turns.
-  bool drawFrame(QPainter& painter);
-  // The perspective, origin and time a frame drawn now would have (no surface).
-  FrameContext frameContext() const;
-
-  const FramePrisms& framePrisms() const { return framePrisms_; }
-  double flipFactor() const { return flipFactor_; }
-  const GameState* gameState() const { return gameState_; }
-
-  // Runs after the plots (or the heatmap) of every frame with that frame's context: the
-  // wandering characters' spawn check, update and placement belong here.
-  void setCharactersPass(std::function<void(const FrameContext&)> pass) { charactersPass_ = std::move(pass); }
-
   // The texts on the plots from the user's keyboard layout; must outlive the frame. Without
   // them (nullptr) the plots show the board layout's labels.
   void setKeyLabels(const KeyLabelTexts* labels);
 
-  // Boxes and labels of plots at rest are copied from bitmaps (PlotRestCache), and the heatmap
-  // from its kept picture (HeatmapPicture); off, every frame draws them afresh. The picture is
-  // the same either way; the switch is for comparing the two.
-  void setRestCacheEnabled(bool enabled) { restCacheEnabled_ = enabled; }
+  // Works out the frame of the present moment (UI thread).
+  void prepare();
+  // The game state's records changed: describes the plots again now and returns what the
+  // changed ones drew and draw now, their effects included (board pixels).
+  const std::vector<QRectF>& recordChanged();
+  // Draws the frame last prepared on the painter, whose transform must map board pixels to the
+  // device. Where the painter clips, only the plots that draw inside its clip are drawn.
+  void paint(QPainter& painter);
+  // prepare() with every plot described afresh, then paint(), for whoever draws frames outside
+  // a board widget. Returns whether the next display frame should draw again: while the
+  // perspective turns.
+  bool drawFrame(QPainter& painter);
+
+  // The frame last prepared (no painter).
+  const FrameContext& frameContext() const { return context_; }
+  const FramePrisms& framePrisms() const {
+    return viewMode_ == ViewMode::Heatmap ? heatmapPrisms_ : framePrisms_;
+  }
+  double flipFactor() const { return context_.flipFactor; }
+  const GameState* gameState() const { return gameState_; }
+  const std::vector<PlotPicture>& plots() const { return plots_; }
+  const std::vector<PlotEffects>& effects() const { return effects_; }
+  const PlotMotion& motion() const { return motion_; }
+  // Whether the farm's picture changes from one display frame to the next: a plot's part moves
+  // with the clock, a timed effect runs or the perspective turns.
+  bool moving() const { return moving_; }
+  // When the next countdown text after `now` changes, if any shows.
+  std::optional<Millis> nextCountdownChange(Millis now) const;
 
  private:
+  struct PlotLayers;
   double flipProgress(double monotonicNow) const;
   FrameContext contextAt(Millis now, double progress) const;
-  PlotFrame lookUpPlot(const FrameContext& context, const KeySlot& slot, int row, double col) const;
-  void drawPlot(const FrameContext& context, const KeySlot& slot, int row, double col);
-  // The same picture as drawPlotPlain, with the parts at rest copied from bitmaps.
-  void drawPlotCached(const FrameContext& context, const PlotFrame& plot);
-  void drawHeatmap(const FrameContext& context);
-  // Whether a part reaching over `reach` (board pixels) shows in the region being painted.
+  void describe();
+  void readEffects(Millis now);
   bool inClip(const QRectF& reach) const;
+  void paintFarm(QPainter& painter);
+  void paintKept(QPainter& device, const QTransform& toDevice, std::size_t i);
+  void paintPlain(QPainter& painter, std::size_t i) const;
+  void paintCountdown(QPainter& painter, const QTransform& toDevice, bool kept, std::size_t i);
 
   Clocks clocks_;
   const GameState* gameState_ = nullptr;
@@ -129,24 +144,26 @@ class FarmFrame {
   const KeyLabelTexts* labels_ = nullptr;
   ViewMode viewMode_ = ViewMode::Farm;
   FlipAnimation flip_;
-  double flipFactor_ = 1;
+
+  // The frame last prepared.
+  FrameContext context_;
+  double progress_ = 1;
+  bool described_ = false;
+  std::vector<PlotPicture> plots_;  // in drawing order
+  std::vector<PlotEffects> effects_;
+  std::vector<QRectF> paintReach_;
+  std::vector<std::string> countdowns_;
+  PlotMotion motion_;
+  bool moving_ = false;
   FramePrisms framePrisms_;
-  std::optional<PlotMotion> heldMotion_;
+  std::vector<QRectF> changed_;
+
+  // The painter's own.
   std::optional<QRegion> clip_;  // the painter's clip in board pixels, while a frame is drawn
-  std::function<void(const FrameContext&)> charactersPass_;
-  // The countdowns of the frame being drawn: drawn after every plot, so that no taller plot in
-  // front hides one.
-  struct PendingCountdown {
-    const Cell* cell;
-    Stage stage;
-    QPointF centroid;
-  };
-  std::vector<PendingCountdown> countdowns_;
-  bool restCacheEnabled_ = true;
-  PlotRestCache restingBoxes_;
-  PlotRestCache restingLabels_;
-  PlotRestCache pulsingBoxes_;  // box alone, for the pulse
-  HeatmapPicture heatmap_;      // kept while the heatmap is shown
+  std::vector<PlotLayers> layers_;
+  PlotSprites sprites_;
+  HeatmapPicture heatmap_;  // kept while the heatmap is shown
+  FramePrisms heatmapPrisms_;
 };
 
 }  // namespace growdeck

@@ -11,7 +11,6 @@
 #include <QPolygonF>
 
 #include "farm/board_layout.h"
-#include "view/render_cache/face_bitmaps.h"
 
 namespace growdeck {
 
@@ -183,7 +182,6 @@ std::optional<QPainterPath> strokeRing(std::span<const QPointF> points, double w
 
 void fillFace(QPainter& painter, std::span<const QPointF> points, const QColor& colour, bool outline) {
   if (points.empty()) return;
-  if (!outline && colour.alpha() < 255 && FaceBitmaps::shared().fill(painter, points, colour)) return;
   QPainterPath path(points[0]);
   for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
   path.closeSubpath();

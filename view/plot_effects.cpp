@@ -133,7 +133,7 @@ void drawHarvestBurst(QPainter& painter, const Prism& prism, std::string_view cr
   const QPointF c = centroid(prism.top);
   const std::string_view emoji = emojiOf(cropId);
   const QColor particle = hexColor(cropBurstColors(cropId));
-  static const QColor gold = hexColor(kGold);
+  static const QColor gold = hexColor(kGoldColor);
 
   painter.save();
   if (p < 0.25) veilFaces(painter, prism, withAlpha(255, 255, 255, 0.5 * (1 - p / 0.25)));
@@ -219,18 +219,17 @@ QRectF harvestBurstReach(const Prism& prism, bool golden) {
   return reach;
 }
 
-void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell& cell, QPointF c) {
-  QPainter& painter = *context.painter;
-  const Crop* crop = cell.cropId ? cropsById(*cell.cropId) : nullptr;
-  if (crop) {
+void drawGoldenFruit(QPainter& painter, const Prism& prism, std::string_view crop, QPointF c,
+                     const PlotMotion& motion) {
+  if (!crop.empty()) {
     // The glow is the fruit's shadow in gold with blur 15, made once per emoji.
-    const QImage& glow = goldenGlowBitmap(crop->emoji, bitmapRatio(painter));
+    const QImage& glow = goldenGlowBitmap(crop, bitmapRatio(painter));
     const double half = kGlowBitmapSize / 2;
     drawBitmap(painter, QPointF(c.x() - half, c.y() - kIconLift - half), glow);
   }
-  for (const QPointF& sparkle : context.motion.sparkles) drawEmoji(painter, "✨", kSparkleSize, c + sparkle, false);
+  for (const QPointF& sparkle : motion.sparkles) drawEmoji(painter, "✨", kSparkleSize, c + sparkle, false);
   QColor veil(255, 215, 0);
-  veil.setAlphaF(static_cast<float>(context.motion.goldVeil));
+  veil.setAlphaF(static_cast<float>(motion.goldVeil));
   fillFace(painter, prism.top, veil, false);
 }
 

@@ -9,15 +9,15 @@
 #include <QRectF>
 
 #include "farm/animations.h"
+#include "farm/crop_catalogue.h"
 #include "farm/game_state.h"
-#include "view/frame_context.h"
+#include "view/plot_motion.h"
 #include "view/iso_geometry.h"
 
 class QPainter;
 
 namespace growdeck {
 
-inline constexpr std::string_view kGold = "#FFD700";
 inline constexpr std::string_view kFallbackEmoji = "🍎";
 
 // The timed effects of the registry and the golden crop and pest, each beside the rectangle it
@@ -44,7 +44,9 @@ QRectF harvestBurstReach(const Prism& prism, bool golden);
 
 // A still, gold-glowing copy of the fruit over the bobbing one, three circling sparkles and a
 // pulsing gold veil on the top face.
-void drawGoldenFruit(const FrameContext& context, const Prism& prism, const Cell& cell, QPointF c);
+// `crop` is the crop's emoji; empty (a crop the catalogue lacks) it shows no still copy.
+void drawGoldenFruit(QPainter& painter, const Prism& prism, std::string_view crop, QPointF c,
+                     const PlotMotion& motion);
 // What of it moves: the sparkles and the veil; goldenFruitReach adds the still glow.
 QRectF goldenMotionReach(const Prism& prism);
 QRectF goldenSparklesReach(const Prism& prism);  // the sparkles alone

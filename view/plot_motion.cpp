@@ -12,13 +12,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double toPixels(double value, double deviceScale) { return std::round(value * deviceScale) / deviceScale; }
-QPointF toPixels(QPointF p, double deviceScale) { return {toPixels(p.x(), deviceScale), toPixels(p.y(), deviceScale)}; }
-double toStep(double alpha, double step) { return std::round(alpha / step) * step; }
-
 }  // namespace
 
-PlotMotion exactPlotMotion(Millis now) {
+PlotMotion plotMotionAt(Millis now) {
   const double t = static_cast<double>(now);
   PlotMotion m;
   m.bob = kBobAmplitude * std::sin(t / kBobTimeMs);
@@ -38,34 +34,6 @@ PlotMotion exactPlotMotion(Millis now) {
   m.goldVeil = kGoldVeilBase + kGoldVeilSwing * std::sin(t / kGoldVeilTimeMs);
   m.pestSway = kPestSway * std::sin(t / kPestSwayTimeMs);
   return m;
-}
-
-PlotMotion plotMotion(Millis now, double deviceScale) {
-  PlotMotion m = exactPlotMotion(now);
-  m.bob = toPixels(m.bob, deviceScale);
-  m.glowVeil = toStep(m.glowVeil, kVeilAlphaStep);
-  for (QPointF& dot : m.dots) dot = toPixels(dot, deviceScale);
-  for (double& alpha : m.dotAlpha) alpha = toStep(alpha, kDotAlphaStep);
-  for (QPointF& sparkle : m.sparkles) sparkle = toPixels(sparkle, deviceScale);
-  m.goldVeil = toStep(m.goldVeil, kVeilAlphaStep);
-  m.pestSway = toPixels(m.pestSway, deviceScale);
-  return m;
-}
-
-bool motionDiffers(const PlotMotion& a, const PlotMotion& b, MotionParts parts) {
-  if (parts.ripe && (a.cropDiffers(b) || a.glowDiffers(b))) return true;
-  if (parts.golden && a.goldenDiffers(b)) return true;
-  return parts.pest && a.pestDiffers(b);
-}
-
-Millis nextMotionChange(const PlotMotion& drawn, Millis from, double deviceScale, MotionParts parts, Millis horizon) {
-  if (!parts.any()) return from + horizon;
-  // A whole millisecond at a time: the frame loop's clock has no finer step, so no change is
-  // passed over; the fastest part changes within a few dozen.
-  for (Millis t = from; t < from + horizon; ++t) {
-    if (motionDiffers(plotMotion(t, deviceScale), drawn, parts)) return t;
-  }
-  return from + horizon;
 }
 
 }  // namespace growdeck

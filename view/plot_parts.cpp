@@ -11,10 +11,8 @@
 #include <QPainter>
 #include <QTransform>
 
-#include "farm/crop_catalogue.h"
 #include "farm/growth_rules.h"
 #include "view/canvas_text.h"
-#include "view/farm_frame.h"
 #include "view/plot_effects.h"
 #include "view/plot_look.h"
 #include "view/plot_reach.h"
@@ -78,19 +76,14 @@ QRectF boxExtent(const Prism& prism) {
 
 QRectF boxReach(const Prism& prism) { return boxExtent(prism).adjusted(-kEdge, -kEdge, kEdge, kEdge); }
 
-void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, double bob) {
-  std::string_view icon;
-  if (stage == Stage::Fruit) {
-    if (!cell || !cell->cropId) return;
-    const Crop* crop = cropsById(*cell->cropId);
-    icon = crop ? crop->emoji : kFallbackEmoji;
-    drawBitmap(painter, QPointF(c.x() - kCropBitmapHalf, c.y() - kIconLift - kCropBitmapHalf + bob),
-               emojiBitmap(icon, bitmapRatio(painter)));
-    return;
-  }
-  icon = stageLook(stage).icon;
-  if (icon.empty()) return;
-  drawEmoji(painter, icon, kIconSize, QPointF(c.x(), c.y() - kIconLift));
+void drawStillIcon(QPainter& painter, std::string_view icon, QPointF c) {
+  if (!icon.empty()) drawEmoji(painter, icon, kIconSize, QPointF(c.x(), c.y() - kIconLift));
+}
+
+void drawRipeCrop(QPainter& painter, std::string_view crop, QPointF c, double bob) {
+  if (crop.empty()) return;
+  drawBitmap(painter, QPointF(c.x() - kCropBitmapHalf, c.y() - kIconLift - kCropBitmapHalf + bob),
+             emojiBitmap(crop, bitmapRatio(painter)));
 }
 
 QRectF stillIconReach(QPointF c) {
@@ -103,9 +96,7 @@ QRectF ripeCropReach(QPointF c) {
                 kCropBitmapHalf + kBobAmplitude + kEdge + 1);
 }
 
-void drawRipeGlow(const FrameContext& context, const Prism& prism) {
-  QPainter& painter = *context.painter;
-  const PlotMotion& motion = context.motion;
+void drawRipeGlow(QPainter& painter, const Prism& prism, const PlotMotion& motion) {
   QColor veil(255, 255, 255);
   veil.setAlphaF(static_cast<float>(motion.glowVeil));
   fillFace(painter, prism.top, veil, false);
@@ -136,15 +127,14 @@ std::string countdownText(Stage stage, Millis until, Millis now) {
 
 QPointF countdownAnchor(QPointF c) { return {c.x(), c.y() - kCountdownLift}; }
 
-void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now) {
+void drawCountdown(QPainter& painter, Stage stage, const std::string& text, QPointF c) {
+  if (text.empty()) return;
   const bool overworked = stage == Stage::Overworked;
-  const std::optional<Millis>& until = overworked ? cell.overworkedUntil : cell.fallowUntil;
-  if (!until) return;
   painter.setFont(sansFont(overworked ? kOverworkedFontSize : kFallowFontSize, true));
   QColor colour(255, 255, 255);
   if (!overworked) colour.setAlphaF(0.6f);
   painter.setPen(colour);
-  drawCentredText(painter, countdownAnchor(c), QString::fromStdString(countdownText(stage, *until, now)));
+  drawCentredText(painter, countdownAnchor(c), QString::fromStdString(text));
 }
 
 QRectF countdownReach(const Prism& prism, const std::string& text) {
@@ -164,9 +154,8 @@ int growthNeed(Stage stage) {
   }
 }
 
-void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c, double room) {
-  QPainter& painter = *context.painter;
+void drawKeyLabel(QPainter& painter, double flip, std::string_view label, double growth, const QColor& colour,
+                  QPointF c, double room) {
   const QString text = toQString(label);
   const QPointF anchor(c.x(), c.y() + kLabelDrop);
   QFont font = sansFont(kLabelFontSize, true);
@@ -177,18 +166,16 @@ void drawKeyLabel(const FrameContext& context, std::string_view label, const Cel
     } while (font.pixelSize() > kLabelSmallestFontSize && QFontMetricsF(font).horizontalAdvance(text) > room);
   }
   painter.save();
-  topFaceTextTransform(painter, anchor, context.flipFactor);
+  topFaceTextTransform(painter, anchor, flip);
   painter.setFont(font);
   painter.setPen(scaleQColor(colour, 0.65));
   drawCentredText(painter, QPointF(0, 0), text);
   painter.restore();
 
-  const int need = growthNeed(stage);
-  if (!cell || need == 0) return;
-  const double fraction = static_cast<double>(cell->hitCount) / need;
+  const double fraction = growth;
   if (fraction <= 0) return;
   painter.save();
-  topFaceTextTransform(painter, anchor, context.flipFactor);
+  topFaceTextTransform(painter, anchor, flip);
   painter.setClipRect(
       QRectF(-kFillHalfWidth, kFillBottom - kFillHeight * fraction, 2 * kFillHalfWidth, kFillHeight * fraction),
       Qt::IntersectClip);

@@ -10,7 +10,7 @@
 #include "farm/game_state.h"
 #include "farm/stage.h"
 #include "farm/time.h"
-#include "view/frame_context.h"
+#include "view/plot_motion.h"
 #include "view/iso_geometry.h"
 #include "view/plot_look.h"
 
@@ -29,13 +29,14 @@ bool showsPest(Stage stage);
 QRectF boxExtent(const Prism& prism);
 QRectF boxReach(const Prism& prism);
 
-// The stage icon: a still emoji, or the ripe crop over its bitmap, `bob` pixels down.
-void drawStageIcon(QPainter& painter, Stage stage, const Cell* cell, QPointF c, double bob = 0);
+// The stage icon: a still emoji, or the ripe crop from its bitmap, `bob` pixels down.
+void drawStillIcon(QPainter& painter, std::string_view icon, QPointF c);
+void drawRipeCrop(QPainter& painter, std::string_view crop, QPointF c, double bob);
 QRectF stillIconReach(QPointF c);
 QRectF ripeCropReach(QPointF c);  // over the whole of its bob
 
 // The ripe glow: the pulsing veil over the top face and its four circling dots.
-void drawRipeGlow(const FrameContext& context, const Prism& prism);
+void drawRipeGlow(QPainter& painter, const Prism& prism, const PlotMotion& motion);
 QRectF ripeGlowReach(const Prism& prism);
 QRectF ripeDotsReach(const Prism& prism);  // the dots alone
 
@@ -44,16 +45,17 @@ QRectF ripeDotsReach(const Prism& prism);  // the dots alone
 std::string countdownText(Stage stage, Millis until, Millis now);
 // Countdowns are drawn after every plot, so that no taller plot in front hides one.
 QPointF countdownAnchor(QPointF c);
-void drawCountdown(QPainter& painter, const Cell& cell, Stage stage, QPointF c, Millis now);
+void drawCountdown(QPainter& painter, Stage stage, const std::string& text, QPointF c);
 QRectF countdownReach(const Prism& prism, const std::string& text);
 
 // The key label laid on the top face, with its growth fill.
 // Hits a plot needs at this stage before it grows, as the fill shows them: the game's own
 // numbers, and 0 for the stages whose label shows no fill (an empty plot among them).
 int growthNeed(Stage stage);
-// A label wider than `room` (0: no limit) is drawn in a smaller font.
-void drawKeyLabel(const FrameContext& context, std::string_view label, const Cell* cell, Stage stage,
-                  const QColor& colour, QPointF c, double room = 0);
+// `growth` is the fill, 0 to 1. A label wider than `room` (0: no limit) is drawn in a smaller
+// font.
+void drawKeyLabel(QPainter& painter, double flip, std::string_view label, double growth, const QColor& colour,
+                  QPointF c, double room = 0);
 // How wide a label may be on a plot `width` key units wide.
 inline double labelRoom(double width) { return plot_look::kLabelRoomPerUnit * width; }
 // The text's box and the fill's band, as laid on the face; labelReach adds the antialiasing.

@@ -55,16 +55,38 @@ TEST(HelpPage, OpenedThroughTheDesktopWithoutWaitingForTheOpener) {
   fs::permissions(opener, fs::perms::owner_all);
   ScopedEnv path("PATH", ((root.path() / "bin").string() + ":/usr/bin:/bin").c_str());
 
-  openWithDesktop("/some where/keyboard-access.html");
+  EXPECT_TRUE(openWithDesktop("/some where/keyboard-access.html"));
   root.write("bin/go", "");
   EXPECT_EQ(readWhenPresent(root.path() / "bin/args"), "/some where/keyboard-access.html|");
 }
 
-TEST(HelpPage, MissingOpenerIsDropped) {
+TEST(HelpPage, AMissingOpenerIsReported) {
   TempFolder root;
   ScopedEnv path("PATH", root.path().c_str());
-  openWithDesktop("/nowhere.html");  // must simply return
-  SUCCEED();
+  EXPECT_FALSE(openWithDesktop("/nowhere.html"));
+}
+
+// What the permission screen says after the button: never nothing.
+TEST(HelpPage, TheUserIsToldWhereThePageIsAndWhatIsMissing) {
+  const fs::path folder = "/opt/growdeck/bin";
+  const fs::path page = "/opt/growdeck/share/growdeck/keyboard-access.html";
+  struct Case {
+    std::optional<fs::path> page;
+    bool started;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {page, true, {"Opening the help page", page.string()}},
+      {page, false, {"xdg-open is missing", "xdg-utils", page.string()}},
+      {std::nullopt,
+       false,
+       {"The help page is missing", "keyboard-access.html", "/opt/growdeck/bin/share/growdeck",
+        "/opt/growdeck/share/growdeck"}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = helpPageOutcome(c.page, c.started, folder);
+    for (const auto& part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
+  }
 }
 
 }  // namespace

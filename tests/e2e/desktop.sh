@@ -69,7 +69,10 @@ e2e_desktop_up() {
   # Nothing of the machine's own system bus (its logind's idea of this session) reaches a test.
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/no-system-bus"
 
+  # A test that sets up the desktop's own configuration in $HOME does it here.
+  if declare -F e2e_before_desktop >/dev/null; then e2e_before_desktop; fi
   local options=(--logs "$E2E_TMP/desktop")
+  [ -n "${E2E_WM:-}" ] && options+=(--wm "$E2E_WM")
   [ "${E2E_NO_TRAY:-}" = 1 ] && options+=(--no-tray)
   [ "${E2E_NO_COMPOSITOR:-}" = 1 ] && options+=(--no-compositor)
   [ -n "${E2E_WM:-}" ] && options+=(--wm "$E2E_WM")
@@ -261,14 +264,23 @@ e2e_open_tray_menu() {
   e2e_fail "the tray menu did not open; windows: $(e2e_windows)"
 }
 
-# Opens the tray menu and picks item $1 (1 = top) with the keyboard.
+# The keys that pick item $1 of an open menu: its place from the top (1 = top), or "quit" for
+# the last item, which Up reaches from a menu with nothing selected yet.
+e2e_menu_keys() {
+  if [ "$1" = quit ]; then
+    echo Up
+    return
+  fi
+  local k
+  for ((k = 0; k < $1; k++)); do echo Down; done
+}
+
+# Opens the tray menu and picks item $1 (see e2e_menu_keys) with the keyboard.
 e2e_tray_item() {
-  local item=$1
   e2e_open_tray_menu
   sleep 0.3
-  local keys=()
-  for ((k = 0; k < item; k++)); do keys+=(Down); done
-  xdotool key --delay 60 "${keys[@]}" Return
+  # shellcheck disable=SC2046
+  xdotool key --delay 60 $(e2e_menu_keys "$1") Return
   sleep 0.3
 }
 
@@ -308,12 +320,11 @@ open_window_menu() {
   e2e_fail "a right click at $1,$2 opened no menu; windows: $(e2e_windows)"
 }
 
-# Picks item $1 (1 = top) of the open menu with the keyboard.
+# Picks item $1 (see e2e_menu_keys) of the open menu with the keyboard.
 pick_item() {
-  local keys=()
-  for ((k = 0; k < $1; k++)); do keys+=(Down); done
   sleep 0.3
-  xdotool key --delay 60 "${keys[@]}" Return
+  # shellcheck disable=SC2046
+  xdotool key --delay 60 $(e2e_menu_keys "$1") Return
   sleep 0.4
 }
 

@@ -43,7 +43,7 @@ scenario_shortcut_taken() {
   e2e_expect_map_state IsViewable "after \"Show Window\""
 
   # Settings: record Super+Shift+J instead, which then shows and hides the window.
-  e2e_tray_item 8
+  e2e_tray_item 7
   e2e_focus_settings
   xdotool key space
   sleep 0.3
@@ -59,7 +59,7 @@ scenario_shortcut_taken() {
   e2e_expect_map_state IsUnMapped "after the new shortcut Super+Shift+J"
   xdotool key super+shift+j
   e2e_expect_map_state IsViewable "after the new shortcut again"
-  e2e_tray_item 6
+  e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""
 }
 
@@ -91,7 +91,7 @@ scenario_window_menu() {
   # A right click on the panel's backdrop opens the menu too and leaves the panel open.
   open_window_menu $((x + 20)) $((y + 20))
   near "$(pixel $((x + 6)) $((y + 6)))" "$desktop" 30 && e2e_fail "the right click closed the panel"
-  pick_item 6
+  pick_item quit
   e2e_expect_clean_exit first "\"Quit\" from the window's menu"
 }
 
@@ -146,7 +146,7 @@ scenario_no_compositor() {
   xwininfo -shape -id "$(e2e_window_id)" | grep -q 'No window shape defined' ||
     e2e_fail "the window stays cut to the board under a compositor"
   e2e_screenshot e2e-compositor-started
-  e2e_tray_item 6
+  e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""
 }
 
@@ -260,7 +260,89 @@ CONF
   e2e_expect_clean_exit second "SIGTERM"
 }
 
+# Fluxbox binds Super+Shift+K itself, and its toolbar holds no tray. Growdeck, started from a
+# folder whose name has a space, a "$" and a "%": the window says that the shortcut does not
+# work and how a hidden window comes back; Settings marks the shortcut as not working, says
+# why and offers to record another; its autostart entry is one desktop-file-validate accepts;
+# "Hide Window" asks first, and starting Growdeck again brings the window back.
+fluxbox_config() {
+  mkdir -p "$HOME/.fluxbox"
+  printf '%s\n' 'Mod4 Shift k :ExecCommand true' 'Mod1 F4 :Close' >"$HOME/.fluxbox/keys"
+  printf '%s\n' 'background: none' >"$HOME/.fluxbox/overlay"
+  printf '%s\n' 'session.screen0.toolbar.tools: workspacename, iconbar, clock' \
+    "session.keyFile: $HOME/.fluxbox/keys" "session.styleOverlay: $HOME/.fluxbox/overlay" >"$HOME/.fluxbox/init"
+}
+
+# The window named $1 once it shows.
+shown_window() {
+  e2e_wait_for 50 xdotool search --onlyvisible --name "$1" || e2e_fail "no window \"$1\" among: $(e2e_windows)"
+  xdotool search --onlyvisible --name "$1" | head -n1
+}
+
+scenario_fluxbox_shortcut() {
+  local folder="$E2E_TMP/my \$apps 100%"
+  mkdir -p "$folder"
+  cp "$GROWDECK" "$folder/growdeck"
+  GROWDECK="$folder/growdeck"
+  xsetroot -solid '#3a6ea5'
+  e2e_start_growdeck first
+  e2e_wait_window
+  sleep 1
+  grep -q 'Super+Shift+K is already taken by another program' "$E2E_TMP/first.err" ||
+    e2e_fail "fluxbox did not hold the shortcut; stderr: $(cat "$E2E_TMP/first.err")"
+  grep -q 'system tray' "$E2E_TMP/first.err" || e2e_fail "fluxbox's toolbar had a tray: $(cat "$E2E_TMP/first.err")"
+  e2e_screenshot e2e-fluxbox-shortcut-note
+  local x y w h
+  read -r x y w h <<<"$(window_place)"
+  # The notes lie at the top of the window, dark over the blue desktop.
+  local note
+  note=$(pixel $((x + w / 2)) $((y + 16)))
+  near "$note" "20,26,20" 30 || e2e_fail "no note at the top of the window: $note"
+
+  open_window_menu $((x + w / 2)) $((y + h / 2))
+  pick_item 7
+  local settings
+  settings=$(shown_window '^Growdeck Settings$')
+  xdotool windowactivate --sync "$settings"
+  sleep 0.5
+  e2e_screenshot e2e-fluxbox-settings
+  # The record button has the focus; the next one is "Start Growdeck when I log in".
+  xdotool key Tab space
+  local entry="$XDG_CONFIG_HOME/autostart/com.quillmoss.growdeck.desktop"
+  e2e_wait_for 30 test -s "$entry" || e2e_fail "no autostart entry was written"
+  grep -qxF "Exec=\"$E2E_TMP/my \\\\\$apps 100%%/growdeck\"" "$entry" ||
+    e2e_fail "the entry runs: $(grep '^Exec=' "$entry")"
+  desktop-file-validate "$entry" || e2e_fail "desktop-file-validate refused the autostart entry: $(cat "$entry")"
+  xdotool key alt+F4
+  e2e_wait_for 30 sh -c '! xdotool search --onlyvisible --name "^Growdeck Settings$"' || e2e_fail "Settings stayed open"
+
+  open_window_menu $((x + w / 2)) $((y + h / 2))
+  pick_item 1
+  local question
+  question=$(shown_window '^Hide Growdeck\?$')
+  sleep 0.3
+  e2e_screenshot e2e-fluxbox-hide-question
+  [ "$(e2e_map_state)" = IsViewable ] || e2e_fail "the window was hidden before the answer"
+  xdotool windowactivate --sync "$question"
+  xdotool key Return
+  e2e_expect_map_state IsUnMapped "after \"Hide Window\" was confirmed"
+
+  e2e_start_growdeck second
+  [ "$(e2e_wait_exit second)" = 0 ] || e2e_fail "the second start ended with $(cat "$E2E_TMP/second.status")"
+  [ "$(cat "$E2E_TMP/second.err")" = "Growdeck is already running; showing its window" ] ||
+    e2e_fail "the second start said: $(cat "$E2E_TMP/second.err")"
+  e2e_expect_map_state IsViewable "after a second start"
+  sleep 0.5
+  e2e_screenshot e2e-fluxbox-shown-again
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM"
+}
+
 case "$scenario" in
+  fluxbox_shortcut)
+    export E2E_WM=fluxbox E2E_NO_TRAY=1
+    e2e_before_desktop() { fluxbox_config; }
+    ;;
   window_menu | sni_late) export E2E_NO_TRAY=1 ;;
   no_compositor) export E2E_NO_COMPOSITOR=1 ;;
 esac

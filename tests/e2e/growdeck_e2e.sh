@@ -139,7 +139,7 @@ scenario_tray() {
   e2e_expect_map_state IsViewable "after \"Stats\" while hidden"
   e2e_screenshot e2e-tray-after-stats
 
-  e2e_tray_item 6
+  e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""
   [ -s "$(e2e_store)" ] || e2e_fail "\"Quit\" left no saved game"
   if grep -q 'system tray' "$E2E_TMP/first.err"; then e2e_fail "a missing tray was reported although trayer runs"; fi
@@ -169,17 +169,18 @@ scenario_no_tray() {
   e2e_expect_clean_exit first "SIGTERM"
 }
 
-# A second instance stops with the start-up error, naming the running copy.
+# A second instance shows the running copy's window, says so and ends with status 0: it did what
+# the user started it for.
 scenario_second_instance() {
   e2e_start_growdeck first
   e2e_wait_window
   e2e_start_growdeck second
   local status
   status=$(e2e_wait_exit second)
-  [ "$status" != 0 ] || e2e_fail "the second instance ended with status 0"
-  grep -q '^Failed to setup app: Growdeck is already running$' "$E2E_TMP/second.err" ||
+  [ "$status" = 0 ] || e2e_fail "the second instance ended with status $status"
+  [ "$(cat "$E2E_TMP/second.err")" = "Growdeck is already running; showing its window" ] ||
     e2e_fail "the second instance said: $(cat "$E2E_TMP/second.err")"
-  echo "second instance: $(grep '^Failed to setup app: ' "$E2E_TMP/second.err")"
+  echo "second instance: $(cat "$E2E_TMP/second.err")"
   [ "$(xdotool search --onlyvisible --name '^Growdeck$' | wc -l)" = 1 ] || e2e_fail "the second instance left a window"
   [ ! -s "$E2E_TMP/first.status" ] || e2e_fail "the first instance ended"
   e2e_expect_map_state IsViewable "the first instance's window"

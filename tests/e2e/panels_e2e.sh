@@ -79,7 +79,7 @@ scenario_stats() {
   xdotool mousemove $((X + 20)) $((Y + HEIGHT / 2)) click 1
   expect_stats closed "after a click beside the panel"
 
-  e2e_tray_item 6
+  e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""
 }
 
@@ -113,7 +113,7 @@ scenario_heatmap() {
   grey=$(colour_share "$E2E_OUT/e2e-heatmap-back.png" '#3A3A3A')
   awk -v g="$grey" 'BEGIN { exit !(g < 0.01) }' || e2e_fail "a second \"Heatmap\" left the columns ($grey)"
 
-  e2e_tray_item 6
+  e2e_tray_item quit
   e2e_wait_exit first >/dev/null
 }
 

@@ -138,8 +138,8 @@ scenario_single_copy() {
   e2e_start_growdeck second
   local status
   status=$(e2e_wait_exit second)
-  [ "$status" = 1 ] || e2e_fail "the second copy ended with status $status"
-  [ "$(cat "$E2E_TMP/second.err")" = "Failed to setup app: Growdeck is already running" ] ||
+  [ "$status" = 0 ] || e2e_fail "the second copy ended with status $status"
+  [ "$(cat "$E2E_TMP/second.err")" = "Growdeck is already running; showing its window" ] ||
     e2e_fail "the second copy said: $(cat "$E2E_TMP/second.err")"
   e2e_expect_map_state IsViewable "the first copy's window after the second start"
 
@@ -150,8 +150,8 @@ scenario_single_copy() {
   e2e_wait_for 100 test -s "$displayfile" || e2e_fail "the second Xvfb did not start"
   DISPLAY=":$(tr -d '[:space:]' <"$displayfile")" e2e_start_growdeck third
   status=$(e2e_wait_exit third)
-  [ "$status" = 1 ] || e2e_fail "the copy on another display ended with status $status"
-  grep -q '^Failed to setup app: Growdeck is already running$' "$E2E_TMP/third.err" ||
+  [ "$status" = 0 ] || e2e_fail "the copy on another display ended with status $status"
+  grep -q '^Growdeck is already running; showing its window$' "$E2E_TMP/third.err" ||
     e2e_fail "the copy on another display said: $(cat "$E2E_TMP/third.err")"
   [ ! -e "$(e2e_store)" ] || e2e_fail "a store was written before the first autosave"
 

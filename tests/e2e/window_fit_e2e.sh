@@ -75,7 +75,7 @@ scenario_grip_minimum() {
 
   # "Reset Size and Place", from the window's menu.
   open_window_menu $((x + w / 2)) $((y + h / 2))
-  pick_item 9
+  pick_item 8
   sleep 0.5
   e2e_screenshot e2e-fit-reset
   read -r x y w h <<<"$(place)"
@@ -128,7 +128,7 @@ scenario_no_compositor_shape() {
 scenario_settings_beside() {
   start_at 270 160 "$FIRST_W" "$FIRST_H" first
   e2e_wait_for 50 e2e_tray_icon_id_exists || e2e_fail "no tray icon"
-  e2e_tray_item 8
+  e2e_tray_item 7
   e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
   sleep 1
   local settings sx sy sw sh x y w h
@@ -202,7 +202,7 @@ scenario_small_window() {
   done
 
   open_window_menu $((x + w / 2)) $((y + h / 2))
-  pick_item 8
+  pick_item 7
   e2e_focus_settings
   local settings=$E2E_SETTINGS
   eval "$(xdotool getwindowgeometry --shell "$settings")"

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWindow>
@@ -11,6 +13,7 @@
 #include "host/commands.h"
 #include "host/host_app.h"
 #include "host/setup.h"
+#include "host/shortcut_notice.h"
 #include "host/tray.h"
 #include "host/window_toggles.h"
 #include "shell/main_window.h"
@@ -23,12 +26,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The texts of the six items every menu starts with (what comes after them is checked apart).
-std::vector<std::string> menuTexts(const HostApp& app) {
+// The texts of the six items of every menu: the window's five at the top and Quit last (what
+// lies between them is checked apart).
+std::vector<std::string> sixTexts(const QList<QAction*>& actions) {
   std::vector<std::string> texts;
-  for (QAction* action : app.trayMenu->actions().mid(0, 6)) texts.push_back(action->text().toStdString());
+  for (QAction* action : actions.mid(0, 5)) texts.push_back(action->text().toStdString());
+  texts.push_back(actions.last()->text().toStdString());
   return texts;
 }
+
+std::vector<std::string> menuTexts(const HostApp& app) { return sixTexts(app.trayMenu->actions()); }
 
 std::vector<std::string> menuIds(const HostApp& app) {
   std::vector<std::string> ids;
@@ -66,13 +73,15 @@ class HostHandlers : public ::testing::Test {
   std::vector<int> exitStatuses;
 };
 
-TEST_F(HostHandlers, TrayMenuStartsWithSixItemsInOrder) {
-  // The six, then a separator (no id) and the program's own items.
-  EXPECT_EQ(menuIds(app), (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "quit", "",
-                                                    "pause", "settings", "reset-place"}));
+TEST_F(HostHandlers, TrayMenuKeepsTheSixItemsInOrderWithQuitLast) {
+  // The window's five, a separator (no id), the program's own items, a separator, Quit.
+  EXPECT_EQ(menuIds(app), (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "", "pause",
+                                                    "settings", "reset-place", "", "quit"}));
   EXPECT_EQ(menuTexts(app), (std::vector<std::string>{"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left",
                                                       "Stats", "Quit"}));
-  EXPECT_TRUE(app.trayMenu->actions().at(6)->isSeparator());
+  EXPECT_TRUE(app.trayMenu->actions().at(5)->isSeparator());
+  const QList<QAction*> actions = app.trayMenu->actions();
+  EXPECT_TRUE(actions.at(actions.size() - 2)->isSeparator());
   EXPECT_EQ(app.trayItems.pause->text().toStdString(), "Pause Counting");
   for (QAction* action : app.trayMenu->actions()) {
     if (action->isSeparator()) continue;
@@ -199,8 +208,7 @@ TEST_F(HostHandlers, TheWindowMenuHoldsTheTrayMenusOwnItems) {
   // A label changed through either menu reads the same in the other.
   activate("heatmap");
   activate("show");
-  std::vector<std::string> windowTexts;
-  for (QAction* action : app.windowMenu->actions().mid(0, 6)) windowTexts.push_back(action->text().toStdString());
+  const std::vector<std::string> windowTexts = sixTexts(app.windowMenu->actions());
   EXPECT_EQ(windowTexts, menuTexts(app));
   EXPECT_EQ(windowTexts.at(0), "Show Window");
   EXPECT_EQ(windowTexts.at(2), kHeat);
@@ -224,6 +232,104 @@ TEST_F(HostHandlers, PauseDropsCountingAndTheWindowSaysSoUntilResumed) {
   EXPECT_FALSE(app.countingPaused->load());
   EXPECT_EQ(app.trayItems.pause->text().toStdString(), "Pause Counting");
   EXPECT_FALSE(window.notes().shows(kPausedNoteId));
+}
+
+// The open question box of "Hide Window", if any.
+QMessageBox* hideQuestion(const MainWindow& window) {
+  for (QMessageBox* box : window.findChildren<QMessageBox*>("hide-question"))
+    if (box->isVisible()) return box;
+  return nullptr;
+}
+
+struct HideCase {
+  const char* name;
+  bool tray;
+  bool shortcutWorks;
+  bool asks;
+};
+
+class HideWindow : public HostHandlers, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(HideWindow, AsksFirstOnlyWhenNothingWouldBringTheWindowBack) {
+  const HideCase& c = GetParam();
+  if (!c.tray) app.trayIcon.reset();
+  if (!c.shortcutWorks) set_shortcut_problem(app, "the shortcut Super+Shift+K is already taken by another program");
+  activate("show");
+  QMessageBox* question = hideQuestion(window);
+  ASSERT_EQ(question != nullptr, c.asks);
+  if (!c.asks) {
+    EXPECT_FALSE(app.state.windowVisible.load());
+    EXPECT_FALSE(window.isVisible());
+    return;
+  }
+  // Asked, the window stays until the user says so.
+  EXPECT_TRUE(app.state.windowVisible.load());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(question->text().contains("start Growdeck again"));
+  question->button(QMessageBox::Cancel)->click();
+  test::drainEvents();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(app.trayItems.show->text().toStdString(), "Hide Window");
+
+  activate("show");
+  question = hideQuestion(window);
+  ASSERT_NE(question, nullptr);
+  QAbstractButton* hide = nullptr;
+  for (QAbstractButton* button : question->buttons())
+    if (button->text() == "Hide Window") hide = button;
+  ASSERT_NE(hide, nullptr);
+  hide->click();
+  test::drainEvents();
+  EXPECT_FALSE(app.state.windowVisible.load());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(app.trayItems.show->text().toStdString(), "Show Window");
+  // Showing again never asks.
+  activate("show");
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(hideQuestion(window), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HideWindow,
+                         ::testing::Values(HideCase{"tray_and_shortcut", true, true, false},
+                                           HideCase{"tray_only", true, false, false},
+                                           HideCase{"shortcut_only", false, true, false},
+                                           HideCase{"neither", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WayBackCase {
+  bool tray;
+  bool shortcutWorks;
+  WayBack wayBack;
+};
+
+TEST(ShortcutNotice, TheNoteSaysHowAHiddenWindowComesBackWhenOnlyANewStartDoes) {
+  const WayBackCase cases[] = {
+      {true, true, WayBack::Tray},
+      {true, false, WayBack::Tray},
+      {false, true, WayBack::Shortcut},
+      {false, false, WayBack::StartAgain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tray) + std::to_string(c.shortcutWorks));
+    EXPECT_EQ(wayBackAfterHiding(c.tray, c.shortcutWorks), c.wayBack);
+    const std::string note = shortcutProblemNote("it is taken", c.tray);
+    // The note is about a shortcut that does not work: without a tray only a new start is left.
+    EXPECT_TRUE(note.starts_with("The show/hide shortcut does not work: it is taken."));
+    EXPECT_NE(note.find("Settings"), std::string::npos);
+    EXPECT_EQ(note.find("start Growdeck again") != std::string::npos, !c.tray);
+  }
+}
+
+// A refused shortcut is said on the window for a while; once it works the note goes.
+TEST_F(HostHandlers, AShortcutThatDoesNotWorkIsNotedOnTheWindowUntilItWorks) {
+  show_shortcut_problem(app, "the shortcut Super+Shift+K is already taken by another program");
+  ASSERT_TRUE(window.notes().shows(kShortcutNoteId));
+  EXPECT_EQ(window.notes().text(kShortcutNoteId).toStdString(),
+            shortcutProblemNote("the shortcut Super+Shift+K is already taken by another program", true));
+  EXPECT_EQ(app.shortcutProblem, "the shortcut Super+Shift+K is already taken by another program");
+  set_shortcut_problem(app, std::nullopt);
+  EXPECT_FALSE(window.notes().shows(kShortcutNoteId));
+  EXPECT_FALSE(app.shortcutProblem.has_value());
 }
 
 TEST_F(HostHandlers, UnknownIdsAreIgnoredByTheHandlerItself) {
@@ -383,7 +489,11 @@ TEST(Commands, StartListenerStartsOnceAndEveryCommandAnswers) {
   std::function<void(std::string_view)> given;
   std::vector<std::string> emitted;
   register_commands(bridge, listenerStarted,
-                    CommandBackends{[] { return true; }, [&] { ++requests; },
+                    CommandBackends{[] { return true; },
+                                    [&] {
+                                      ++requests;
+                                      return std::string("the page is at /help.html");
+                                    },
                                     [&](std::function<void(std::string_view)> emit) {
                                       ++starts;
                                       given = std::move(emit);
@@ -404,7 +514,7 @@ TEST(Commands, StartListenerStartsOnceAndEveryCommandAnswers) {
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(requests, 1);
   EXPECT_TRUE(listenerStarted.load());
-  EXPECT_EQ(answers, (std::vector<nlohmann::json>{nullptr, nullptr, true, nullptr}));
+  EXPECT_EQ(answers, (std::vector<nlohmann::json>{nullptr, nullptr, true, "the page is at /help.html"}));
   ASSERT_TRUE(given);
   given("KeyA");
   EXPECT_EQ(emitted, std::vector<std::string>{"KeyA"});

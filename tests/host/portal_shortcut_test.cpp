@@ -155,7 +155,7 @@ TEST_F(PortalShortcut, HostSaysFocusOnlyOnceUnlessTheDesktopBindsTheShortcut) {
       {"user refused", true, {.bindCode = 1}, false},
       {"no portal", false, {}, false},
   };
-  const std::string note = std::string(kShortcutFocusOnlyNote) + "\n";
+  const std::string note = "The shortcut Super+Shift+K works only while Growdeck has focus on this Wayland session.\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<FakePortal> portal;

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QKeySequenceEdit>
 #include <QWindow>
@@ -10,6 +11,7 @@
 #include "host/autostart.h"
 #include "host/host_app.h"
 #include "host/settings_window.h"
+#include "host/setup.h"
 #include "host/shortcut_combination.h"
 #include "host/tray.h"
 #include "shell/main_window.h"
@@ -60,6 +62,33 @@ TEST(ShortcutNames, TheDefaultIsThePhysicalKAndOddNamesAreRejected) {
     EXPECT_FALSE(combinationFromName(bad).has_value()) << bad;
 }
 
+TEST(PortalTriggers, NameTheCombinationInTheDesktopsShortcutSyntax) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Super+Shift+K", "LOGO+SHIFT+k"}, {"Super+Shift+J", "LOGO+SHIFT+j"}, {"Ctrl+Alt+F5", "CTRL+ALT+F5"},
+      {"Super+7", "LOGO+7"},             {"Alt+Space", "ALT+space"},        {"Super+Ctrl+Alt+Shift+G", "LOGO+CTRL+ALT+SHIFT+g"},
+  };
+  EXPECT_EQ(portalTrigger(ShortcutCombination{}), "LOGO+SHIFT+k");
+  for (const auto& [name, trigger] : cases) {
+    const auto combination = combinationFromName(name);
+    ASSERT_TRUE(combination.has_value()) << name;
+    EXPECT_EQ(portalTrigger(*combination), trigger) << name;
+  }
+}
+
+TEST(DesktopEntryExec, QuotesAndEscapesThePathAsTheEntryFormatAsks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/growdeck", R"("/usr/bin/growdeck")"},
+      {"/opt/my apps/growdeck", R"("/opt/my apps/growdeck")"},
+      {"/opt/100%/growdeck", R"("/opt/100%%/growdeck")"},
+      {"/home/a/$HOME/growdeck", R"("/home/a/\\$HOME/growdeck")"},
+      {"/x/say \"hi\"/growdeck", R"("/x/say \\"hi\\"/growdeck")"},
+      {"/x/`date`/growdeck", R"("/x/\\`date\\`/growdeck")"},
+      {"/x/back\\slash/growdeck", R"("/x/back\\\\slash/growdeck")"},
+      {"/x/%u and $1/growdeck", R"("/x/%%u and \\$1/growdeck")"},
+  };
+  for (const auto& [path, exec] : cases) EXPECT_EQ(desktopEntryExec(path), exec) << path;
+}
+
 // A host whose config folder is a temporary one.
 class SettingsWindowTest : public ::testing::Test {
  protected:
@@ -90,6 +119,27 @@ TEST_F(SettingsWindowTest, TheMenuItemOpensItWithTheCurrentShortcut) {
   EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K");
   EXPECT_FALSE(settings.startAtLogin()->isChecked());
   EXPECT_FALSE(settings.pauseCounting()->isChecked());
+}
+
+TEST_F(SettingsWindowTest, AShortcutThatDoesNotWorkReadsSoWithWhyAndTheButtonToRecordAnother) {
+  SettingsWindow& settings = open();
+  const auto* problem = settings.findChild<QLabel*>("shortcut-problem");
+  const auto* record = settings.findChild<QPushButton*>("record-shortcut");
+  ASSERT_NE(problem, nullptr);
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(problem->isVisible());
+  EXPECT_EQ(record->text(), "Record New Shortcut");
+  set_shortcut_problem(app, "the shortcut Super+Shift+K is already taken by another program");
+  EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K (not working)");
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_EQ(problem->text(),
+            "Not working: the shortcut Super+Shift+K is already taken by another program.");
+  EXPECT_TRUE(record->isVisible());
+  EXPECT_EQ(record->text(), "Record Another Shortcut");
+  set_shortcut_problem(app, std::nullopt);
+  EXPECT_EQ(settings.shortcutLabel()->text(), "Super+Shift+K");
+  EXPECT_FALSE(problem->isVisible());
+  EXPECT_EQ(record->text(), "Record New Shortcut");
 }
 
 TEST_F(SettingsWindowTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "shell/messages.h"
@@ -364,9 +365,10 @@ TEST_F(AppShellTest, TheWindowIsToldWhatTheBoardDrawsAndWhereTheBoardIs) {
   replies = {Reply::Granted};
   makeShell();
   EXPECT_EQ(windowOps.boardSize, QSizeF(672, 378));
+  // Unscaled: the board's back corner is at (176, 42), an empty plot's top 8 px above it. The
+  // board's first frame is drawn from the frame loop's timer.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return windowOps.drawnRegion.contains({336, 189}); }, 5000));
   EXPECT_EQ(windowOps.drawnRegion, shell->drawnRegion());
-  // Unscaled: the board's back corner is at (176, 42), an empty plot's top 8 px above it.
-  EXPECT_TRUE(windowOps.drawnRegion.contains({336, 189}));
   EXPECT_TRUE(windowOps.inputRegion.contains({176, 20}));
   EXPECT_FALSE(windowOps.drawnRegion.contains({176, 20}));
   // The grip's lower right dot is drawn, its empty corner is not.

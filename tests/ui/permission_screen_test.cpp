@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -45,6 +49,34 @@ TEST(HintPulse, RisesToFullHalfwayAndFallsBackEveryTwoSeconds) {
   for (double t = 0; t < 2000; t += 37) {
     EXPECT_GE(hintPulseOpacity(t), 0.5 - 1e-9);
     EXPECT_LE(hintPulseOpacity(t), 1.0 + 1e-9);
+  }
+}
+
+// The contrast ratio of two opaque colours as the web's accessibility guidelines define it.
+double contrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor& top, double alpha, const QColor& below) {
+  return QColor::fromRgbF(static_cast<float>(top.redF() * alpha + below.redF() * (1 - alpha)),
+                          static_cast<float>(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                          static_cast<float>(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+}
+
+// The waiting hint is small text: at the dimmest of its pulse, over the screen's background on
+// any desktop (the background lets a little of it through), it keeps a ratio of 4.5 to 1.
+TEST(PermissionHint, ReadsAtTheDimmestOfItsPulseOverAnyDesktop) {
+  double dimmest = 1;
+  for (double t = 0; t < kHintPulseMs; t += 10) dimmest = std::min(dimmest, hintPulseOpacity(t));
+  for (const QColor desktop : {QColor(Qt::black), QColor(Qt::white), QColor("#3a6ea5")}) {
+    const QColor background = over(kScreenBackground, kScreenBackground.alphaF(), desktop);
+    const QColor hint = over(kHintColour, dimmest, background);
+    EXPECT_GE(contrastRatio(hint, background), 4.5) << desktop.name().toStdString();
   }
 }
 
@@ -213,15 +245,26 @@ TEST(PermissionTexts, EvdevButtonOpensTheHelpThroughTheSameRequest) {
   MessageBridge bridge;
   RecordingWindow window;
   int requests = 0;
+  const std::string said = "xdg-open is missing (it comes with xdg-utils), so the help page cannot be opened from "
+                           "here. Open it in a browser: /usr/share/growdeck/keyboard-access.html";
   bridge.registerCommand(messages::kRequestAccessibility, [&](const nlohmann::json&) {
     ++requests;
-    return nlohmann::json();
+    return nlohmann::json(said);
   });
   PermissionScreen screen{bridge, window, KeyBackend::Evdev};
   screen.resize(672, 420);
   screen.show();
+  const auto* outcome = screen.findChild<QLabel*>(QStringLiteral("permission-outcome"));
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_FALSE(outcome->isVisible());
   QTest::mouseClick(screen.button(), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return requests == 1; }, 2000));
+  // What the host answered is shown under the button, whole.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->isVisible(); }, 2000));
+  EXPECT_EQ(outcome->text().toStdString(), said);
+  QApplication::processEvents();
+  EXPECT_GE(outcome->height(), outcome->heightForWidth(outcome->width()));
+  EXPECT_TRUE(screen.rect().contains(outcome->geometry().translated(screen.card()->pos())));
   // The longer explanation still fits the card's width.
   EXPECT_LE(screen.card()->width(), 360 + 2 * 40);
   EXPECT_TRUE(screen.grab().toImage().save(QDir::current().filePath(QStringLiteral("permission_screen_evdev.png"))));

@@ -181,7 +181,7 @@ class BoardWidgetTest : public ::testing::Test {
 TEST_F(BoardWidgetTest, HoverThroughTheScaledBoardHarvestsAndShowsTheHand) {
   state.cells["KeyJ"].stage = Stage::Fruit;
   state.cells["KeyJ"].cropId = "apple";
-  board.grab();  // draws a frame, which records the prisms
+  board.displayFrame();  // a frame, which works out the prisms
   moveTo(windowPointOf("KeyJ"));
   EXPECT_EQ(calls, std::vector<std::string>{"harvest KeyJ"});
   EXPECT_EQ(board.cursor().shape(), Qt::OpenHandCursor);
@@ -193,7 +193,7 @@ TEST_F(BoardWidgetTest, HoverThroughTheScaledBoardHarvestsAndShowsTheHand) {
 TEST_F(BoardWidgetTest, PressAndTravelStartsAWindowMoveAndNeverHarvests) {
   state.cells["KeyJ"].stage = Stage::Fruit;
   state.cells["KeyJ"].cropId = "apple";
-  board.grab();
+  board.displayFrame();
   const QPointF local = windowPointOf("KeyJ") - QPointF(board.geometry().topLeft());
   QMouseEvent press(QEvent::MouseButtonPress, local, board.mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
@@ -209,18 +209,26 @@ TEST_F(BoardWidgetTest, PressAndTravelStartsAWindowMoveAndNeverHarvests) {
 
 TEST_F(BoardWidgetTest, FrameLoopRunsInFarmViewOnlyWhileShown) {
   EXPECT_TRUE(board.frameTimerActive());
+  board.displayFrame();
+  const std::optional<Millis> atRest = board.nextWake();
   board.grab();
-  EXPECT_FALSE(board.framePending()) << "a farm frame at rest asks for none; the loop's timer wakes it";
+  EXPECT_EQ(board.nextWake(), atRest) << "painting a farm frame asks for none; the loop's timer wakes it";
   window.hide();
   EXPECT_FALSE(board.frameTimerActive());
   window.show();
   EXPECT_TRUE(board.frameTimerActive());
 
   board.setViewMode(ViewMode::Heatmap);
+  board.displayFrame();
   board.grab();
-  EXPECT_FALSE(board.framePending()) << "a heatmap at rest draws only when something changes";
+  board.displayFrame();
+  const std::optional<Millis> heatmapAtRest = board.nextWake();
+  ASSERT_TRUE(heatmapAtRest.has_value());
+  board.grab();
+  EXPECT_EQ(board.nextWake(), heatmapAtRest) << "a heatmap at rest draws only when something changes";
   board.gameStateChanged();
-  EXPECT_TRUE(board.framePending());
+  ASSERT_TRUE(board.nextWake().has_value());
+  EXPECT_LT(*board.nextWake(), *heatmapAtRest) << "a new record asks for the next display frame";
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ class CharactersOnBoard : public ::testing::Test {
       f->setGameState(&state);
       f->setAnimations(&animations);
     }
-    frame.setCharactersPass([this](const FrameContext& context) { characters.framePass(context); });
     random.thenSeeded(7);  // the walks; the spawns are scripted
     state.cells["KeyW"].stage = Stage::Sprout;
     state.cells["KeyE"].stage = Stage::Tree;
@@ -44,6 +43,7 @@ class CharactersOnBoard : public ::testing::Test {
     QPainter painter(&image);
     painter.scale(scale, scale);
     frame.drawFrame(painter);
+    characters.framePass(frame.frameContext());
     characters.paint(painter);
     painter.end();
     return image;

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 
 #include "board_fixture.h"
+#include "view/plot_parts.h"
 #include "view/render_cache/emoji_bitmaps.h"
 
 namespace growdeck {
@@ -227,8 +228,6 @@ TEST_F(FarmFrameTest, LabelsFromTheKeyboardLayoutReplaceTheBoardsOwn) {
 // Its pixels are those that change when the countdown goes; they must not depend on what lies
 // around it.
 TEST_F(FarmFrameTest, CountdownsAreNotCoveredByLabelsOrThePlotsInFront) {
-  // Drawn afresh: kept bitmaps round a label once more, which would count as countdown pixels.
-  frame.setRestCacheEnabled(false);
   const double scale = 2;
   const auto countdownPixels = [&](const std::string& key, Stage stage) {
     Cell& c = cell(key);

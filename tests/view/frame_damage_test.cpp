@@ -18,6 +18,8 @@
 #include "view/board_widget.h"
 #include "view/frame_damage.h"
 #include "view/plot_effects.h"
+#include "view/plot_parts.h"
+#include "view/plot_picture.h"
 
 namespace growdeck {
 namespace {
@@ -231,62 +233,58 @@ TEST_P(PartialRepaint, LeavesTheFrameAFullRepaintWouldGive) {
   EXPECT_LT(partialArea / repaints, board.width() * board.height() / 3);
 }
 
-// The frame loop as it runs: each wake at the time the one before chose. No held movement of
-// the plots changes before the next wake (beyond the display frame every wake waits for), and
-// the board's picture stays the same from one wake to the next: a walking or animated
-// character, a ticking countdown, a pulse or a burst all wake it in time.
+// The frame loop as it runs: each wake at the time the one before chose. Where the loop sleeps
+// past a display frame, nothing of the farm changes before the next wake (a ticking countdown
+// wakes it in time), and while anything moves (a pulse, a ripe, golden or pest-ridden plot) it
+// follows the display.
 TEST_P(PartialRepaint, WakesBeforeAnythingShownChanges) {
-  // First a board whose loop can sleep between display frames: a pest swaying on a sprout,
-  // countdowns, the characters; then every slow movement at once (ripe, golden, a pest), whose
-  // four twinkling, circling dots keep the loop at about the display rate.
+  // First a board whose loop can sleep between display frames: countdowns and the characters;
+  // then a press, and then the moving parts.
   state.cells["KeyW"].stage = Stage::Sprout;
-  state.cells["KeyW"].hasPest = true;
   state.cells["KeyE"].stage = Stage::Overworked;
   state.cells["KeyE"].overworkedUntil = start + 2'300;
   state.cells["KeyR"].stage = Stage::Fallow;
   state.cells["KeyR"].fallowUntil = start + 61'500;
   loadCharacterAnimations();
-  // The ratio of the window the board is on (the test draws it at GetParam().ratio besides).
-  const double scale = board.displayedRect().width() / kBoardWidth * board.devicePixelRatioF();
   const QScreen* screenOfBoard = board.screen();
   const double rate = screenOfBoard && screenOfBoard->refreshRate() > 1 ? screenOfBoard->refreshRate() : 60.0;
   const Millis displayFrameMs = std::max<Millis>(1, std::lround(1000.0 / rate));
 
-  const auto picture = [&] {
-    QImage image = blank();
-    board.render(&image, QPoint(), QRegion(board.rect()), QWidget::RenderFlags());
-    return image;
-  };
+  // The farm as a frame of that moment draws it, at the board's scale.
+  const double scale = board.displayedRect().width() / kBoardWidth * GetParam().ratio;
+  FarmFrame farmAt(clocks.clocks());
+  farmAt.setGameState(&state);
+  farmAt.setAnimations(&animations);
+  const auto farmPicture = [&] { return paintFrame(farmAt, scale); };
   const auto moveTo = [&](Millis t) {
     clocks.monotonic += static_cast<double>(t - clocks.wall);
     clocks.wall = t;
   };
   int wakes = 0;
   int pictures = 0;
-  const auto follow = [&](Millis until, MotionParts parts) {
+  int atDisplayRate = 0;
+  const auto follow = [&](Millis until, bool moving) {
     while (clocks.wall - start < until && !::testing::Test::HasFailure()) {
       const Millis woke = clocks.wall;
-      const PlotMotion held = plotMotion(woke, scale);
       const std::optional<Millis> next = board.nextWake();
       ASSERT_TRUE(next.has_value()) << "the loop runs while the board is shown";
       ASSERT_GE(*next, woke + displayFrameMs) << "never faster than the display";
       ASSERT_LE(*next, woke + 1000);
-      for (Millis t = woke + displayFrameMs; t < *next; ++t)
-        ASSERT_FALSE(motionDiffers(plotMotion(t, scale), held, parts))
-            << "a held movement changed " << t - start << " ms after the start, before the wake at " << *next - start;
-      // Where the loop sleeps past a display frame, the picture just after the wake and just
-      // before the next; at the display rate (a pulse, a fade) it is drawn as often as shown.
+      if (moving) {
+        ASSERT_EQ(*next, woke + displayFrameMs) << "something moves: the loop follows the display";
+      }
+      if (*next == woke + displayFrameMs) ++atDisplayRate;
       if (*next > woke + displayFrameMs) {
-        const QImage after = picture();
+        const QImage after = farmPicture();
         moveTo(*next - 1);
-        const QImage before = picture();
+        const QImage before = farmPicture();
         ++pictures;
         const ::testing::AssertionResult same = imagesMatch(before, after, kClippedBlending);
         if (!same) {
           keepFrame(after, std::string("wake_") + GetParam().name);
           keepFrame(before, std::string("before_next_wake_") + GetParam().name);
         }
-        ASSERT_TRUE(same) << "the picture changed between the wakes at " << woke - start << " and " << *next - start
+        ASSERT_TRUE(same) << "the farm changed between the wakes at " << woke - start << " and " << *next - start
                           << " ms";
       }
       moveTo(*next);
@@ -296,13 +294,15 @@ TEST_P(PartialRepaint, WakesBeforeAnythingShownChanges) {
   };
   screen = blank();
   displayFrame("the first frame");
-  follow(1200, {false, false, true});
+  follow(1200, false);
   press("KeyG");  // a pulse: the loop runs at the display rate while it lasts
   displayFrame("the press");
-  follow(4000, {false, false, true});
+  follow(1400, true);
+  follow(4000, false);
   EXPECT_GT(pictures, 20) << "the loop slept past display frames";
   EXPECT_FALSE(board.characters().characters().characters().empty()) << "a character came and was followed";
 
+  state.cells["KeyW"].hasPest = true;
   state.cells["KeyK"].stage = Stage::Fruit;
   state.cells["KeyK"].cropId = "apple";
   state.cells["KeyL"].stage = Stage::Fruit;
@@ -311,8 +311,9 @@ TEST_P(PartialRepaint, WakesBeforeAnythingShownChanges) {
   board.gameStateChanged();
   displayFrame("ripe plots");
   const int before = wakes;
-  follow(6000, {true, true, true});
+  follow(5000, true);
   EXPECT_GT(wakes - before, 50) << "the ripe plots' movements woke it";
+  EXPECT_GT(atDisplayRate, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, PartialRepaint,
@@ -487,9 +488,15 @@ TEST_P(PlotReach, HoldsEverythingThePlotDraws) {
   shownFrame.setGameState(&shown);
   shownFrame.setAnimations(&effects);
   for (FarmFrame* f : {&bareFrame, &shownFrame}) f->setFlipX(rc.flipped);
-  std::string_view label;
-  forEachSlot([&](const KeySlot& slot, int, double) {
-    if (slot.keyCode == rc.key) label = slot.label;
+  // What the plot draws, as its own description and effects say.
+  const double flip = rc.flipped ? -1 : 1;
+  const double originX = rc.flipped ? kOriginXFlipped : kOriginXUnflipped;
+  PlotPicture shownPlot;
+  PlotPicture barePlot;
+  forEachSlot([&](const KeySlot& slot, int row, double col) {
+    if (slot.keyCode != rc.key) return;
+    shownPlot = describePlot(slot, row, col, &cell, nullptr, flip, originX, kOriginY);
+    barePlot = describePlot(slot, row, col, nullptr, nullptr, flip, originX, kOriginY);
   });
   clocks.monotonic += 1000;  // the flip has finished
 
@@ -503,15 +510,9 @@ TEST_P(PlotReach, HoldsEverythingThePlotDraws) {
     const QImage withPlot = paintFrame(shownFrame, 2);
     const QImage without = paintFrame(bareFrame, 2);
     const Millis now = clocks.wall;
-    const auto age = [&](const auto& map) {
-      const auto it = map.find(rc.key);
-      return it == map.end() ? 1e18 : static_cast<double>(now - it->second);
-    };
-    const PlotEffects e{age(atNow.recentHits) < kHitPulseMs, age(atNow.recentHarvests) < kHarvestBurstMs, rc.golden,
-                        age(atNow.recentPestRemovals) < kPestRemovalMs};
-    const double flip = rc.flipped ? -1 : 1;
-    const QRectF reach = plotPaintReach(prismOf(shownFrame, rc.key), label, flip, plotLook(&cell), e, now) |
-                         plotPaintReach(prismOf(bareFrame, rc.key), label, flip, plotLook(nullptr), {}, now);
+    const QRectF reach = paintReach(shownPlot, effectsOf(&atNow, rc.key, now)) |
+                         countdownReach(shownPlot.prism, countdownAt(shownPlot, now)) | paintReach(barePlot, {});
+    EXPECT_EQ(shownPlot.prism, prismOf(shownFrame, rc.key));
     const QRect inPixels = QRectF(reach.topLeft() * 2, reach.bottomRight() * 2).toAlignedRect();
     int outside = 0;
     QRect where;
@@ -556,8 +557,9 @@ namespace {
 
 // A new record repaints what a changed plot drew before and what it draws now, its effects
 // included, and nothing of the plots that stayed the same.
-TEST(FrameDamageCells, ChangedPlotCoversItsOldAndNewPictureOnly) {
-  const Millis now = 1'700'000'000'000;
+TEST(RecordChanged, ChangedPlotCoversItsOldAndNewPictureOnly) {
+  ManualClocks clocks;
+  const Millis now = clocks.wall;
   GameState state = createDefaultGameState();
   state.cells["KeyG"].stage = Stage::Fruit;
   state.cells["KeyG"].cropId = "mango";
@@ -565,10 +567,12 @@ TEST(FrameDamageCells, ChangedPlotCoversItsOldAndNewPictureOnly) {
   state.cells["KeyJ"].stage = Stage::Fallow;
   state.cells["KeyJ"].fallowUntil = now + 90'000;
   Animations animations;
-  FrameDamage damage;
-  const FrameDamage::Frame frame{&state, &animations, now, 1, kOriginXUnflipped, kOriginY, {}, plotMotion(now, 1)};
-  ASSERT_TRUE(damage.next(frame).full);
-  EXPECT_TRUE(damage.cellsChanged(&state, &animations, now).empty()) << "nothing changed";
+  FarmFrame frame(clocks.clocks());
+  frame.setGameState(&state);
+  frame.setAnimations(&animations);
+  EXPECT_TRUE(frame.recordChanged().empty()) << "never described: the next frame draws everything";
+  frame.prepare();
+  EXPECT_TRUE(frame.recordChanged().empty()) << "nothing changed";
 
   const auto prismAt = [](const char* key, Stage stage) {
     Prism prism;
@@ -580,26 +584,25 @@ TEST(FrameDamageCells, ChangedPlotCoversItsOldAndNewPictureOnly) {
     return prism;
   };
   // The golden fruit's glow reaches far past the bare soil left after it.
-  const QRectF goldenBefore = plotPaintReach(prismAt("KeyG", Stage::Fruit), "G", 1, plotLook(&state.cells["KeyG"]), {},
-                                             now);
+  const QRectF goldenBefore = goldenFruitReach(prismAt("KeyG", Stage::Fruit));
   state.cells["KeyG"] = Cell{};
   // The fallow plot starts growing again with a press.
   state.cells["KeyJ"].stage = Stage::Watering;
   state.cells["KeyJ"].fallowUntil.reset();
   state.cells["KeyJ"].hitCount = 1;
-  animations.recentHits["KeyJ"] = now + 100;
-  const QRectF pulsingAfter = plotPaintReach(prismAt("KeyJ", Stage::Watering), "J", 1, plotLook(&state.cells["KeyJ"]),
-                                             {.pulse = true}, now + 100);
+  clocks.wall += 100;
+  animations.recentHits["KeyJ"] = clocks.wall;
+  const QRectF pulsingAfter = hitPulseReach(boxReach(prismAt("KeyJ", Stage::Watering)), prismAt("KeyJ", Stage::Watering));
 
   QRegion asked;
-  for (const QRectF& r : damage.cellsChanged(&state, &animations, now + 100)) asked += r.toAlignedRect();
+  for (const QRectF& r : frame.recordChanged()) asked += r.toAlignedRect();
   EXPECT_EQ(asked.intersected(goldenBefore.toAlignedRect()), QRegion(goldenBefore.toAlignedRect()))
       << "the golden fruit as it was";
   EXPECT_EQ(asked.intersected(pulsingAfter.toAlignedRect()), QRegion(pulsingAfter.toAlignedRect()))
       << "the pulsing plot";
   const QPointF untouched = centroid(prismAt("KeyA", Stage::Empty).top);
   EXPECT_FALSE(asked.contains(untouched.toPoint())) << "a plot that stayed the same";
-  EXPECT_TRUE(damage.cellsChanged(&state, &animations, now + 100).empty()) << "the change was taken";
+  EXPECT_TRUE(frame.recordChanged().empty()) << "the change was taken";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// The plots' slow movements as the painters draw them: held to whole device pixels and to
-// alpha steps, each within half a step of the exact movement, and the next change found.
+// The moving parts every ripe, golden or pest-ridden plot shares: each swings over its whole
+// range, and only there, as the clock runs.
 #include <cmath>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,73 +12,64 @@
 namespace growdeck {
 namespace {
 
-struct Quantity {
+struct Range {
   std::string name;
   std::function<double(const PlotMotion&)> value;
-  bool position;  // a position in board pixels; otherwise an alpha
-  double alphaStep = 0;
+  double low;
+  double high;
 };
 
-std::vector<Quantity> quantities() {
-  std::vector<Quantity> q{
-      {"bob", [](const PlotMotion& m) { return m.bob; }, true},
-      {"glow veil", [](const PlotMotion& m) { return m.glowVeil; }, false, kVeilAlphaStep},
-      {"gold veil", [](const PlotMotion& m) { return m.goldVeil; }, false, kVeilAlphaStep},
-      {"pest sway", [](const PlotMotion& m) { return m.pestSway; }, true},
+std::vector<Range> ranges() {
+  std::vector<Range> r{
+      {"bob", [](const PlotMotion& m) { return m.bob; }, -5, 5},
+      {"glow veil", [](const PlotMotion& m) { return m.glowVeil; }, 0.08, 0.20},
+      {"gold veil", [](const PlotMotion& m) { return m.goldVeil; }, 0.05, 0.25},
+      {"pest sway", [](const PlotMotion& m) { return m.pestSway; }, -3, 3},
   };
   for (std::size_t i = 0; i < plot_look::kGlowDots; ++i) {
-    q.push_back({"dot " + std::to_string(i) + " x", [i](const PlotMotion& m) { return m.dots[i].x(); }, true});
-    q.push_back({"dot " + std::to_string(i) + " y", [i](const PlotMotion& m) { return m.dots[i].y(); }, true});
-    q.push_back({"dot " + std::to_string(i) + " alpha", [i](const PlotMotion& m) { return m.dotAlpha[i]; }, false,
-                 kDotAlphaStep});
+    r.push_back({"dot " + std::to_string(i) + " x", [i](const PlotMotion& m) { return m.dots[i].x(); }, -14, 14});
+    // Around a point 6 px above the centre, 7 px each way, bobbing 4 px more.
+    r.push_back({"dot " + std::to_string(i) + " y", [i](const PlotMotion& m) { return m.dots[i].y(); }, -17, 5});
+    r.push_back({"dot " + std::to_string(i) + " alpha", [i](const PlotMotion& m) { return m.dotAlpha[i]; }, 0, 0.8});
   }
   for (std::size_t i = 0; i < plot_look::kSparkles; ++i) {
-    q.push_back({"sparkle " + std::to_string(i) + " x", [i](const PlotMotion& m) { return m.sparkles[i].x(); }, true});
-    q.push_back({"sparkle " + std::to_string(i) + " y", [i](const PlotMotion& m) { return m.sparkles[i].y(); }, true});
+    r.push_back({"sparkle " + std::to_string(i) + " x", [i](const PlotMotion& m) { return m.sparkles[i].x(); }, -12,
+                 12});
+    r.push_back({"sparkle " + std::to_string(i) + " y", [i](const PlotMotion& m) { return m.sparkles[i].y(); }, -8,
+                 4});
   }
-  return q;
+  return r;
 }
 
-// Over ten seconds, at ratio 1 and 2: each held value lies on its grid (whole device pixels,
-// whole alpha steps), within half a step of the exact one, and moves through many steps.
-TEST(PlotMotionValues, HeldWithinHalfAStepOfTheExactMovement) {
+// Over thirty seconds each value stays in its range and comes within a tenth of it of both
+// ends; a value that stood still, or ran out of its range, would show here.
+TEST(PlotMotionValues, EachPartSwingsOverItsWholeRange) {
   constexpr Millis kStart = 1'700'000'000'000;
-  for (const double ratio : {1.0, 2.0}) {
-    for (const Quantity& q : quantities()) {
-      const double step = q.position ? 1 / ratio : q.alphaStep;
-      std::set<double> seen;
-      for (Millis t = kStart; t < kStart + 10'000; t += 7) {
-        const double held = q.value(plotMotion(t, ratio));
-        const double exact = q.value(exactPlotMotion(t));
-        EXPECT_LE(std::abs(held - exact), step / 2 + 1e-9) << q.name << " at ratio " << ratio << ", " << t - kStart;
-        EXPECT_NEAR(held / step, std::round(held / step), 1e-6) << q.name << " off its grid at ratio " << ratio;
-        seen.insert(held);
-      }
-      // The smallest movement (the pest's 3 px sway) passes through 7 whole pixels at ratio 1.
-      EXPECT_GE(seen.size(), 5u) << q.name << " at ratio " << ratio << " hardly moves";
+  for (const Range& r : ranges()) {
+    double lowest = 1e9, highest = -1e9;
+    for (Millis t = kStart; t < kStart + 30'000; t += 7) {
+      const double v = r.value(plotMotionAt(t));
+      lowest = std::min(lowest, v);
+      highest = std::max(highest, v);
     }
+    const double margin = (r.high - r.low) / 10;
+    EXPECT_GE(lowest, r.low - 1e-9) << r.name;
+    EXPECT_LE(highest, r.high + 1e-9) << r.name;
+    EXPECT_LT(lowest, r.low + margin) << r.name << " never reaches its low end";
+    EXPECT_GT(highest, r.high - margin) << r.name << " never reaches its high end";
   }
 }
 
-// The next change is the first whole millisecond whose held value differs, for the parts asked
-// about only.
-TEST(PlotMotionValues, NextChangeIsTheFirstMillisecondThatDiffers) {
-  constexpr Millis kStart = 1'700'000'000'000;
-  const std::vector<MotionParts> partsTable{
-      {true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
-  for (const double ratio : {1.0, 2.0}) {
-    for (const MotionParts& parts : partsTable) {
-      for (Millis from = kStart; from < kStart + 3000; from += 97) {
-        const PlotMotion drawn = plotMotion(from, ratio);
-        const Millis next = nextMotionChange(drawn, from, ratio, parts);
-        ASSERT_GT(next, from) << "the value at `from` is the one drawn";
-        ASSERT_LT(next, from + 1000) << "every part changes within a second";
-        EXPECT_TRUE(motionDiffers(plotMotion(next, ratio), drawn, parts));
-        for (Millis t = from; t < next; ++t) ASSERT_FALSE(motionDiffers(plotMotion(t, ratio), drawn, parts)) << t;
-      }
-    }
-  }
-  EXPECT_EQ(nextMotionChange(plotMotion(kStart, 1), kStart, 1, {}, 500), kStart + 500) << "nothing moves";
+// The ripe crop is at the top of its bob when now / 800 is a quarter turn, and the four dots
+// sit a quarter turn apart on their ellipse.
+TEST(PlotMotionValues, AllPlotsShareOnePhaseOfTheClock) {
+  const auto quarter = static_cast<Millis>(std::lround(800 * std::acos(0.0)));  // 800 * pi / 2
+  EXPECT_NEAR(plotMotionAt(quarter).bob, 5, 1e-3);
+  const PlotMotion m = plotMotionAt(0);
+  EXPECT_NEAR(m.dots[0].x(), 14, 1e-9);
+  EXPECT_NEAR(m.dots[1].x(), 0, 1e-9);
+  EXPECT_NEAR(m.dots[2].x(), -14, 1e-9);
+  EXPECT_EQ(plotMotionAt(123'456), plotMotionAt(123'456)) << "the clock alone decides";
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ QImage glow(std::string_view emoji, double ratio) {
 
 }  // namespace
 
+QImage makeEmojiBitmap(std::string_view emoji, double ratio) { return typeset(emoji, ratio, 40); }
+
+QImage makeGoldenGlowBitmap(std::string_view emoji, double ratio) { return glow(emoji, ratio); }
+
 const QImage& emojiBitmap(std::string_view emoji, double ratio) {
   static ByEmoji<QImage> cache;
   auto it = cache.find(emoji);
@@ -112,20 +116,9 @@ namespace growdeck {
 
 namespace {
 
-struct SizedEmoji {
-  QImage image;
-  // Where the text's anchor lies inside the image, in board pixels.
-  QPointF anchor;
-  QPointF baselineAnchor;
-};
+}  // namespace
 
-const SizedEmoji& sizedEmoji(std::string_view emoji, int pixelSize, double ratio) {
-  // By size, then by emoji.
-  static std::unordered_map<int, ByEmoji<SizedEmoji>> cache;
-  ByEmoji<SizedEmoji>& ofSize = cache[pixelSize];
-  auto it = ofSize.find(emoji);
-  if (it != ofSize.end()) return it->second;
-
+SizedEmoji makeSizedEmoji(std::string_view emoji, int pixelSize, double ratio) {
   const QFont font = emojiFont(pixelSize);
   const QFontMetricsF metrics(font);
   const QString text = toQString(emoji);
@@ -144,10 +137,21 @@ const SizedEmoji& sizedEmoji(std::string_view emoji, int pixelSize, double ratio
     painter.setFont(font);
     painter.drawText(QPointF(pad, pad + metrics.ascent()), text);
   }
-  image.setDevicePixelRatio(ratio);
   const double baselineY = pad + metrics.ascent();
-  SizedEmoji sized{image, QPointF(pad + width / 2, baselineY - (metrics.ascent() - metrics.descent()) / 2),
-                   QPointF(pad + width / 2, baselineY)};
+  return {image, QPointF(pad + width / 2, baselineY - (metrics.ascent() - metrics.descent()) / 2),
+          QPointF(pad + width / 2, baselineY)};
+}
+
+namespace {
+
+const SizedEmoji& sizedEmoji(std::string_view emoji, int pixelSize, double ratio) {
+  // By size, then by emoji.
+  static std::unordered_map<int, ByEmoji<SizedEmoji>> cache;
+  ByEmoji<SizedEmoji>& ofSize = cache[pixelSize];
+  auto it = ofSize.find(emoji);
+  if (it != ofSize.end()) return it->second;
+  SizedEmoji sized = makeSizedEmoji(emoji, pixelSize, ratio);
+  sized.image.setDevicePixelRatio(ratio);
   return ofSize.emplace(std::string(emoji), std::move(sized)).first->second;
 }
 

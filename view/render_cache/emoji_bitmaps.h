@@ -25,4 +25,17 @@ void drawEmoji(QPainter& painter, std::string_view emoji, int pixelSize, QPointF
 inline constexpr double kGlowBitmapSize = 72;
 const QImage& goldenGlowBitmap(std::string_view emoji, double ratio);
 
+// The same bitmaps made afresh, for whoever keeps its own (a pixel ratio of 1 recorded, their
+// pixels at `ratio` per board pixel).
+QImage makeEmojiBitmap(std::string_view emoji, double ratio);
+QImage makeGoldenGlowBitmap(std::string_view emoji, double ratio);
+// An emoji as drawEmoji lays it, with where the text's middle and its baseline anchor lie in
+// the image, in board pixels.
+struct SizedEmoji {
+  QImage image;
+  QPointF anchor;
+  QPointF baselineAnchor;
+};
+SizedEmoji makeSizedEmoji(std::string_view emoji, int pixelSize, double ratio);
+
 }  // namespace growdeck

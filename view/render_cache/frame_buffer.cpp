@@ -46,14 +46,19 @@ void FrameBuffer::paint(QPainter& target, const QRegion& region, QSize size, con
   }
 
   // The same logical pixels on the target: copy the region's rectangles, each as whole device
-  // pixels, to where the target maps them.
+  // pixels, to where the target maps them. The buffer holds the region's whole picture, so the
+  // copy replaces what lies beneath rather than blending over it, which costs a read of every
+  // pixel.
   const QPoint shift = nearestDevicePixel(target, QPointF(0, 0));
+  target.save();
+  target.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& rect : region) {
     const QRect source = QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
                              .toAlignedRect()
                              .intersected(image_.rect());
     if (!source.isEmpty()) drawDevicePixels(target, shift + source.topLeft(), image_, source);
   }
+  target.restore();
 }
 
 }  // namespace growdeck

@@ -29,8 +29,6 @@ class FrameBuffer {
   // it draws on the calling thread.
   void paint(QPainter& target, const QRegion& region, QSize size, const Draw& draw);
 
-  const QImage& image() const { return image_; }
-
  private:
   void drawInto(const QRegion& region, const Draw& draw);
 

@@ -1,5 +1,5 @@
-#include "view/render_cache/plot_rest_cache.h"
-
+// The farm view keeps what does not move as bitmaps on the device-pixel grid; copied back they
+// give the picture that drawing the same parts afresh gives.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,8 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "farm/crop_catalogue.h"
 #include "view/farm_frame.h"
+#include "view/plot_effects.h"
+#include "view/plot_parts.h"
 
 namespace growdeck {
 namespace {
@@ -80,82 +81,97 @@ QRect devicePixelsOf(const FarmFrame& frame, const std::string& key, const Place
   return {};
 }
 
-// One board drawn through the cache and drawn afresh.
-struct BothWays {
-  BothWays(ManualClocks& clocks, const GameState& state, Animations& animations)
-      : cached(clocks.clocks()), afresh(clocks.clocks()) {
-    afresh.setRestCacheEnabled(false);
-    for (FarmFrame* frame : {&cached, &afresh}) {
-      frame->setGameState(&state);
-      frame->setAnimations(&animations);
+// The frame's plots drawn afresh, every part through its drawing routine in the frame's order:
+// the box (pulsing or not), the still icon and the label, then every countdown. The boards
+// here have nothing that moves with the clock.
+QImage drawAfreshAt(const FarmFrame& frame, const Placement& at) {
+  QImage image(static_cast<int>(std::ceil((672 * at.scale + at.offset.x() + 1) * at.ratio)),
+               static_cast<int>(std::ceil((378 * at.scale + at.offset.y() + 1) * at.ratio)),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(at.ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.translate(at.offset);
+  painter.scale(at.scale, at.scale);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  const double flip = frame.flipFactor();
+  for (std::size_t i = 0; i < frame.plots().size(); ++i) {
+    const PlotPicture& plot = frame.plots()[i];
+    const PlotEffects& effects = frame.effects()[i];
+    EXPECT_FALSE(plot.moves()) << plot.key;
+    painter.save();
+    if (effects.pulsing()) {
+      drawHitPulse(painter, plot.prism, plot.colour, effects.hitAge);
+    } else {
+      drawPrism(painter, plot.prism, plot.colour);
     }
+    drawStillIcon(painter, plot.icon, plot.c);
+    if (!plot.label.empty()) drawKeyLabel(painter, flip, plot.label, plot.growth, plot.colour, plot.c, plot.labelRoom);
+    painter.restore();
   }
-  FarmFrame cached;
-  FarmFrame afresh;
-};
+  for (const PlotPicture& plot : frame.plots())
+    drawCountdown(painter, plot.stage, countdownAt(plot, frame.frameContext().now), plot.c);
+  return image;
+}
 
-class PlotRestCacheTest : public ::testing::TestWithParam<Placement> {};
+class KeptLayersTest : public ::testing::TestWithParam<Placement> {};
 
-// Boxes and labels copied from the cache look as they do drawn afresh: every stage, growth
-// fills at several heights, a pulsing plot beside resting ones, and the second frame (all
-// copies) as well as the first (which fills the cache).
-TEST_P(PlotRestCacheTest, CachedFrameMatchesFrameDrawnAfresh) {
+// Boxes, icons, labels and countdowns copied from their kept bitmaps look as they do drawn
+// afresh: every stage that holds still, growth fills at several heights, a pulsing plot beside
+// resting ones, and the second frame (all copies) as well as the first (which draws them).
+TEST_P(KeptLayersTest, KeptFrameMatchesFrameDrawnAfresh) {
   const Placement at = GetParam();
   GameState state = createDefaultGameState();
-  const Stage stages[] = {Stage::Empty, Stage::Watering, Stage::Sprout,    Stage::Tree,
-                          Stage::Fruit, Stage::Fallow,   Stage::Overworked};
+  const Stage stages[] = {Stage::Empty, Stage::Watering, Stage::Sprout, Stage::Tree, Stage::Fallow,
+                          Stage::Overworked};
   std::size_t i = 0;
+  ManualClocks clocks;
   for (auto& [key, cell] : state.cells) {
-    cell.stage = stages[i % 7];
+    cell.stage = stages[i % 6];
     cell.hitCount = static_cast<std::int64_t>(i % 11);
-    if (cell.stage == Stage::Fruit) cell.cropId = std::string(cropCatalogue()[i].id);
+    if (cell.stage == Stage::Fallow) cell.fallowUntil = clocks.wall + 65'000 + static_cast<Millis>(i) * 1000;
+    if (cell.stage == Stage::Overworked) cell.overworkedUntil = clocks.wall + static_cast<Millis>(i) * 1000;
     ++i;
   }
-  ManualClocks clocks;
-  // A pest and a countdown come between a plot's icon and its label.
-  state.cells["KeyT"].stage = Stage::Sprout;
-  state.cells["KeyT"].hasPest = true;
-  state.cells["KeyY"].stage = Stage::Fallow;
-  state.cells["KeyY"].fallowUntil = clocks.wall + 65'000;
   Animations animations;
   animations.recentHits["KeyF"] = clocks.wall - 50;
 
-  BothWays board(clocks, state, animations);
-  FarmFrame& cached = board.cached;
-  FarmFrame& afresh = board.afresh;
+  FarmFrame cached(clocks.clocks());
+  cached.setGameState(&state);
+  cached.setAnimations(&animations);
   for (int round = 0; round < 2; ++round) {
-    const QImage expected = drawFrameAt(afresh, at);
     const QImage actual = drawFrameAt(cached, at);
-    if (round == 1) keepFrame(actual, std::string("rest_cache_") + at.name);
+    const QImage expected = drawAfreshAt(cached, at);
+    if (round == 1) keepFrame(actual, std::string("kept_layers_") + at.name);
     // Compositing a part first onto transparency and then onto the surface rounds once more
-    // than drawing it onto the surface; nothing else may differ, except that the pulsing plot
-    // is its resting bitmap resampled at the pulse's scale, which softens its edges a little.
+    // than drawing it onto the surface; nothing else may differ.
     const QRect pulsing = devicePixelsOf(cached, "KeyF", at);
     ASSERT_FALSE(pulsing.isEmpty());
-    EXPECT_LE(largestChannelDifference(actual, expected, pulsing), 2) << "round " << round;
+    EXPECT_LE(largestChannelDifference(actual, expected), 2) << "round " << round;
     EXPECT_LE(meanChannelDifference(actual, expected, pulsing.intersected(actual.rect())), 2.0) << "round " << round;
   }
 }
 
-// A plot whose look changes (a hit grows its label's fill, a stage changes its colour) is drawn
-// anew rather than copied from the old bitmap.
-TEST_P(PlotRestCacheTest, ChangedPlotIsDrawnAgain) {
+// A plot whose record changes (a hit grows its label's fill, a stage changes its colour and
+// icon) is drawn anew rather than copied from the old bitmap.
+TEST_P(KeptLayersTest, ChangedPlotIsDrawnAgain) {
   const Placement at = GetParam();
   GameState state = createDefaultGameState();
   ManualClocks clocks;
   Animations animations;
-  BothWays board(clocks, state, animations);
-  FarmFrame& cached = board.cached;
-  FarmFrame& afresh = board.afresh;
+  FarmFrame cached(clocks.clocks());
+  cached.setGameState(&state);
+  cached.setAnimations(&animations);
   drawFrameAt(cached, at);
   state.cells["KeyA"].stage = Stage::Watering;
   state.cells["KeyA"].hitCount = 6;
   state.cells["KeyS"].stage = Stage::Tree;
   state.cells["KeyS"].hitCount = 30;
-  EXPECT_LE(largestChannelDifference(drawFrameAt(cached, at), drawFrameAt(afresh, at)), 2);
+  const QImage changed = drawFrameAt(cached, at);
+  EXPECT_LE(largestChannelDifference(changed, drawAfreshAt(cached, at)), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, PlotRestCacheTest,
+INSTANTIATE_TEST_SUITE_P(Placements, KeptLayersTest,
                          ::testing::Values(Placement{"ratio1", 1, 1, {0, 0}}, Placement{"ratio2", 2, 1, {0, 0}},
                                            Placement{"scaled", 1, 1.37, {3.25, 7.6}},
                                            Placement{"scaled_ratio2", 2, 0.83, {11.5, 0.3}}),
