@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "capture/evdev_key_listener.h"
+#include "shell/desktop_session.h"
 #include "shell/key_latency_report.h"
 
 namespace growdeck {
@@ -118,8 +119,8 @@ std::atomic<KeyListener*> programListener = nullptr;
 }  // namespace
 
 void start_key_listener(EmitKeyPress emitKeyPress) {
-  auto listener = isWaylandSession() ? startEvdevKeyListener(std::move(emitKeyPress))
-                                     : startX11KeyListener(std::move(emitKeyPress));
+  auto listener = sessionKeyBackend() == KeyBackend::Evdev ? startEvdevKeyListener(std::move(emitKeyPress))
+                                                           : startX11KeyListener(std::move(emitKeyPress));
   // The listener lives as long as the process: its threads are never stopped or joined.
   programListener = listener.release();
 }

@@ -9,6 +9,7 @@
 
 #include "capture/evdev_devices.h"
 #include "capture/key_listener.h"
+#include "shell/desktop_session.h"
 
 extern char** environ;
 
@@ -26,7 +27,7 @@ std::optional<std::filesystem::path> executableFolder() {
 }  // namespace
 
 bool check_accessibility() {
-  if (isWaylandSession()) return anyKeyboardReadable(kInputDeviceFolder, hasLetterKeys);
+  if (sessionKeyBackend() == KeyBackend::Evdev) return anyKeyboardReadable(kInputDeviceFolder, hasLetterKeys);
   return xServerOffersXInput22();
 }
 

@@ -2,10 +2,19 @@
 
 namespace growdeck {
 
+namespace {
+
+// Aged more than `length`, or as far ahead of now.
+bool runOut(Millis time, Millis now, Millis length) {
+  return now - time > length || time - now > length;
+}
+
+}  // namespace
+
 void expireEffects(Animations& animations, Millis now) {
-  std::erase_if(animations.recentHits, [&](const auto& entry) { return now - entry.second > kHitPulseMs; });
+  std::erase_if(animations.recentHits, [&](const auto& entry) { return runOut(entry.second, now, kHitPulseMs); });
   for (auto it = animations.recentHarvests.begin(); it != animations.recentHarvests.end();) {
-    if (now - it->second > kHarvestBurstMs) {
+    if (runOut(it->second, now, kHarvestBurstMs)) {
       animations.harvestFruits.erase(it->first);
       animations.harvestGolden.erase(it->first);
       it = animations.recentHarvests.erase(it);
@@ -13,7 +22,7 @@ void expireEffects(Animations& animations, Millis now) {
       ++it;
     }
   }
-  std::erase_if(animations.recentPestRemovals, [&](const auto& entry) { return now - entry.second > kPestRemovalMs; });
+  std::erase_if(animations.recentPestRemovals, [&](const auto& entry) { return runOut(entry.second, now, kPestRemovalMs); });
 }
 
 }  // namespace growdeck

@@ -25,6 +25,9 @@ struct Animations {
 // Removes the entries whose effects have run out by `now`: a hit older than kHitPulseMs, a
 // harvest older than kHarvestBurstMs (with its fruit and golden entries), a removal older than
 // kPestRemovalMs. An entry aged exactly its effect's length is kept; it is no longer drawn.
+// An entry ahead of `now` by more than its effect's length (the wall clock went back since)
+// goes too: how much of its effect has run cannot be told, and it would otherwise run for as
+// long as the clock went back.
 void expireEffects(Animations& animations, Millis now);
 
 }  // namespace growdeck

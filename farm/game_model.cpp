@@ -53,9 +53,10 @@ GameModel::~GameModel() {
 }
 
 void GameModel::applyKeyPress(const std::string& keyId) {
+  const Millis now = ports_.clock();
+  if (!loaded_) pressesBeforeLoad_.emplace_back(keyId, now);
   // The record moves through the rule and back: a press copies nothing.
-  state_ = growdeck::applyKeyPress(std::move(state_), keyId, ports_.clock(), ports_.random, animations_,
-                                   recentPressTimes_);
+  state_ = growdeck::applyKeyPress(std::move(state_), keyId, now, ports_.random, animations_, recentPressTimes_);
   if (onChange_) onChange_();
 }
 
@@ -72,7 +73,12 @@ void GameModel::setOnChange(std::function<void()> onChange) { onChange_ = std::m
 void GameModel::tick() {
   const Millis now = ports_.clock();
   expireEffects(animations_, now);
+  settle(now);
   if (auto next = tickTimers(state_, now)) replaceState(std::move(*next));
+}
+
+void GameModel::settle(Millis now) {
+  if (auto settled = settleTimes(state_, now)) replaceState(std::move(*settled));
 }
 
 void GameModel::firePestTimer() {
@@ -90,11 +96,19 @@ void GameModel::saveNow() {
 }
 
 void GameModel::receiveStored(const nlohmann::json& stored) {
-  // The stored game replaces the record outright, presses made while waiting included.
   const bool replaced = holdsGame(stored);
-  if (replaced) state_ = migrateGameState(stored);
+  std::vector<std::pair<std::string, Millis>> presses = std::exchange(pressesBeforeLoad_, {});
   loaded_ = true;
-  if (replaced && onChange_) onChange_();
+  if (!replaced) return;  // the new game already holds the presses made while waiting
+  // The stored game replaces the stand-in, and the presses made while it was read are counted
+  // into it at their own times, as if it had been there all along.
+  state_ = migrateGameState(stored);
+  if (auto settled = settleTimes(state_, ports_.clock())) state_ = std::move(*settled);
+  recentPressTimes_.clear();
+  for (const auto& [keyId, at] : presses) {
+    state_ = growdeck::applyKeyPress(std::move(state_), keyId, at, ports_.random, animations_, recentPressTimes_);
+  }
+  if (onChange_) onChange_();
 }
 
 void GameModel::replaceState(GameState next) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "farm/animations.h"
 #include "farm/game_state.h"
@@ -57,6 +59,7 @@ class GameModel {
   void firePestTimer();
   void armPestTimer();
   void receiveStored(const nlohmann::json& stored);
+  void settle(Millis now);
   void replaceState(GameState next);
 
   Ports ports_;
@@ -64,6 +67,8 @@ class GameModel {
   Animations animations_;
   RecentPressTimes recentPressTimes_;
   bool loaded_ = false;
+  // Presses made before the stored game was read, with their times, to count into it.
+  std::vector<std::pair<std::string, Millis>> pressesBeforeLoad_;
   std::function<void()> onChange_;
   std::function<void()> unsubscribe_;
   TimerId tickTimer_ = 0;

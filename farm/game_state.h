@@ -51,7 +51,10 @@ struct DailyStat {
   bool operator==(const DailyStat&) const = default;
 };
 
+// Days with activity kept up to today; entries dated after today (a clock that is or was set
+// wrong) are kept besides them, up to twice as many entries in all.
 inline constexpr std::size_t kMaxDailyStats = 14;
+inline constexpr std::size_t kMaxDailyStatsKept = 2 * kMaxDailyStats;
 
 // The whole game.
 struct GameState {

@@ -5,6 +5,7 @@
 
 #include "farm/crop_catalogue.h"
 #include "farm/daily_stats.h"
+#include "farm/harvest_rules.h"
 
 namespace growdeck {
 
@@ -21,6 +22,16 @@ Stage nextStage(Stage stage) {
 
 // Adds `now` and drops every time at least kOverworkWindowMs old; returns how many remain.
 std::size_t recordPress(std::vector<Millis>& times, Millis now) {
+  // Presses made before the clock went back still count as recent, but cannot hold the window
+  // open for as long as it went back.
+  bool settled = false;
+  for (Millis& time : times) {
+    if (aheadBeyond(time, now, kOverworkWindowMs)) {
+      time = now;
+      settled = true;
+    }
+  }
+  if (settled) std::sort(times.begin(), times.end());
   // Kept sorted so that a clock set back still drops the oldest first.
   times.insert(std::upper_bound(times.begin(), times.end(), now), now);
   // Drops every t with now - t >= window, i.e. t <= now - window.
@@ -30,13 +41,31 @@ std::size_t recordPress(std::vector<Millis>& times, Millis now) {
   return times.size();
 }
 
-bool overworkEnded(const Cell& cell, Millis now) {
-  return cell.stage == Stage::Overworked && cell.overworkedUntil && now >= *cell.overworkedUntil;
+bool settleCell(Cell& cell, Millis now) {
+  bool changed = false;
+  const auto settle = [&](Millis& time, Millis length) {
+    if (aheadBeyond(time, now, length)) {
+      time = now;
+      changed = true;
+    }
+  };
+  if (cell.overworkedUntil) settle(*cell.overworkedUntil, kOverworkLockMs);
+  if (cell.fallowUntil) settle(*cell.fallowUntil, kFallowMs);
+  for (Millis& harvested : cell.harvestTimestamps) settle(harvested, kHarvestWindowMs);
+  if (cell.pestSince) settle(*cell.pestSince, 0);
+  return changed;
 }
 
-bool fallowEnded(const Cell& cell, Millis now) {
-  return cell.stage == Stage::Fallow && cell.fallowUntil && now >= *cell.fallowUntil;
+// An end further ahead than the period's length ends it too (see aheadBeyond).
+bool ended(const std::optional<Millis>& until, Millis now, Millis length) {
+  return until && (now >= *until || aheadBeyond(*until, now, length));
 }
+
+bool overworkEnded(const Cell& cell, Millis now) {
+  return cell.stage == Stage::Overworked && ended(cell.overworkedUntil, now, kOverworkLockMs);
+}
+
+bool fallowEnded(const Cell& cell, Millis now) { return cell.stage == Stage::Fallow && ended(cell.fallowUntil, now, kFallowMs); }
 
 }  // namespace
 
@@ -103,6 +132,17 @@ std::optional<GameState> tickTimers(const GameState& state, Millis now) {
       cell.cropId.reset();
       cell.isGolden = false;
     }
+  }
+  return next;
+}
+
+std::optional<GameState> settleTimes(const GameState& state, Millis now) {
+  std::optional<GameState> next;
+  for (auto it = state.cells.begin(); it != state.cells.end(); ++it) {
+    Cell cell = it->second;
+    if (!settleCell(cell, now)) continue;
+    if (!next) next.emplace(state);
+    (next->cells.begin() + (it - state.cells.begin()))->second = std::move(cell);
   }
   return next;
 }

@@ -46,4 +46,15 @@ GameState applyKeyPress(GameState state, const std::string& keyId, Millis now, c
 // so that the caller keeps its record.
 std::optional<GameState> tickTimers(const GameState& state, Millis now);
 
+// Whether `time` lies ahead of `now` by more than `length`, the span it belongs to: then the
+// wall clock has been set back since (or the time was saved under a clock set ahead), and the
+// time is taken as now, so that a 20 s lock cannot last for the day the clock went back.
+constexpr bool aheadBeyond(Millis time, Millis now, Millis length) { return time > now && time - now > length; }
+
+// The record's times that lie ahead of `now` beyond their own span taken as now: a lock's or
+// a rest's end more than its length ahead (so that the next tick ends it), a harvest time more
+// than the harvest window ahead, a pest's arrival ahead at all. Run on the saved game when it
+// is loaded and at every tick. nullopt when no time was ahead.
+std::optional<GameState> settleTimes(const GameState& state, Millis now);
+
 }  // namespace growdeck

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "farm/daily_stats.h"
+#include "farm/growth_rules.h"
 
 namespace growdeck {
 
@@ -31,6 +32,10 @@ std::optional<GameState> harvest(const GameState& state, const std::string& keyI
   GameState next = state;
   Cell& cell = next.cells.find(keyId)->second;
   std::vector<Millis> window = std::move(cell.harvestTimestamps);
+  // Harvests before the clock went back are recent ones, not ones still to come.
+  for (Millis& harvested : window) {
+    if (aheadBeyond(harvested, now, kHarvestWindowMs)) harvested = now;
+  }
   window.push_back(now);
   // Compared this way round so that a stored time of any size cannot overflow.
   std::erase_if(window, [cutoff = now - kHarvestWindowMs](Millis t) { return t <= cutoff; });

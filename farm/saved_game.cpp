@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "farm/board_layout.h"
+#include "farm/daily_stats.h"
 #include "farm/new_game.h"
 
 namespace growdeck {
@@ -208,6 +209,7 @@ bool isDateKey(const std::string& date) {
 }
 
 // Days whose date cannot be read are dropped: the calendar and today's counter key on it.
+// The rest come back in date order, one entry per date.
 std::vector<DailyStat> readDailyStats(const json& stored) {
   std::vector<DailyStat> days;
   if (!stored.is_array()) return days;
@@ -221,8 +223,7 @@ std::vector<DailyStat> readDailyStats(const json& stored) {
     readCount(entry, "pestsRemoved", day.pestsRemoved);
     days.push_back(std::move(day));
   }
-  if (days.size() > kMaxDailyStats) days.erase(days.begin(), days.end() - kMaxDailyStats);
-  return days;
+  return orderDailyStats(std::move(days));
 }
 
 json keyUnits(double value) {

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "shell/application_id.h"
+
 namespace growdeck {
 
 std::string desktopEntryExec(const std::string& program) {
@@ -38,8 +40,8 @@ std::string desktopEntryExec(const std::string& program) {
 }
 
 QString autostart_entry_path() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         "/autostart/com.quillmoss.growdeck.desktop";
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/" +
+         QUtf8StringView(kApplicationId).toString() + ".desktop";
 }
 
 bool starts_at_login() { return QFile::exists(autostart_entry_path()); }
@@ -58,10 +60,10 @@ bool set_start_at_login(bool start) {
                             "Name=Growdeck\n"
                             "Comment=Grow your typing skills\n"
                             "Exec=%1\n"
-                            "Icon=com.quillmoss.growdeck\n"
+                            "Icon=%2\n"
                             "StartupWMClass=Growdeck\n"
                             "X-GNOME-Autostart-enabled=true\n")
-                            .arg(exec);
+                            .arg(exec, QUtf8StringView(kApplicationId).toString());
   file.write(entry.toUtf8());
   return file.commit();
 }

@@ -2,9 +2,8 @@
 
 namespace growdeck {
 
-// The board draws its crops, pests and icons with this colour-emoji font; without it every
-// one of them is an empty box.
-inline constexpr const char* kEmojiFontFamily = "Noto Color Emoji";
+// The board draws its crops, pests and icons with the colour-emoji font kEmojiFontFamily
+// (view/canvas_text.h); without it every one of them is an empty box.
 inline constexpr const char* kEmojiFontMissingLine =
     "The colour emoji font Noto Color Emoji is not installed, so crops show as empty boxes; "
     "install the package fonts-noto-color-emoji.";

@@ -9,6 +9,9 @@ namespace growdeck {
 
 enum class ShortcutState { Pressed, Released };
 
+// KEY_K of <linux/input-event-codes.h>, which this header does not include.
+inline constexpr int kEvdevKeyK = 37;
+
 // A key with modifiers, named without any OS type. The key is the physical key of a Linux
 // evdev code when one is given (the default K wherever the layout puts its letter), otherwise
 // the key that types the keysym named by `key` ("j", "F5", "space") on the current layout.
@@ -18,7 +21,7 @@ struct ShortcutCombination {
   bool control = false;
   bool alt = false;
   std::string key = "K";
-  std::optional<int> evdevCode = 37;
+  std::optional<int> evdevCode = kEvdevKeyK;
 
   bool operator==(const ShortcutCombination&) const = default;
 };
@@ -26,8 +29,8 @@ struct ShortcutCombination {
 // The combination as people write it: "Super+Shift+K".
 std::string shortcutName(const ShortcutCombination& combination);
 
-// The program's one system-wide shortcut, Super+Shift+K (the K key wherever the layout puts
-// its letter). The platform code lives in its own source file; this header names no OS type.
+// The program's one system-wide shortcut, by default the ShortcutCombination above. The
+// platform code lives in its own source file; this header names no OS type.
 class GlobalShortcut {
  public:
   using Handler = std::function<void(ShortcutState)>;

@@ -66,7 +66,7 @@ const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.R
 // the desktop's own dialog (a Response signal) has no limit: it takes as long as they take.
 constexpr int kCallTimeoutMs = 10000;
 
-QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qstr(std::string_view text) { return QUtf8StringView(text).toString(); }
 
 // The portal names the session in a string; some versions send an object path.
 QString objectPathText(const QVariant& value) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <mutex>
 
+#include <linux/input-event-codes.h>
+
 #include <QSocketNotifier>
 
 #include <X11/XKBlib.h>
@@ -16,6 +18,7 @@ namespace {
 
 // X numbers keys 8 higher than evdev does.
 constexpr int kEvdevToX = 8;
+static_assert(kEvdevKeyK == KEY_K);
 
 // Xlib reports protocol errors to one process-wide handler. While our grabs are checked the
 // handler below catches them; the previous handler comes back afterwards.

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QSystemTrayIcon>
 
+#include "host/active_window_watch.h"
 #include "host/global_shortcut.h"
 #include "host/settings_window.h"
 

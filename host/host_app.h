@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/global_shortcut.h"
+#include "host/step_aside.h"
 
 class QAction;
 class QMenu;
@@ -15,6 +16,7 @@ class QSystemTrayIcon;
 
 namespace growdeck {
 
+class ActiveWindowWatch;
 class MessageBridge;
 class MainWindow;
 class SettingsWindow;
@@ -81,6 +83,11 @@ struct HostApp {
   std::shared_ptr<std::atomic<bool>> sessionLocked = std::make_shared<std::atomic<bool>>(false);
   // True while a size nudge after a window move is scheduled or running.
   std::shared_ptr<std::atomic<bool>> moveNudgePending;
+  // The window manager's active window, followed on X11 sessions, and what stepping aside for a
+  // full-screen one has done with the board.
+  std::unique_ptr<ActiveWindowWatch> activeWindowWatch;
+  ActiveWindow activeWindow;
+  StepAside stepAside;
   // Opened from the menus, made on first use.
   std::unique_ptr<SettingsWindow> settingsWindow;
   // Ends the event loop with the given status; the UI content is torn down after it returns.

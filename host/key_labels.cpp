@@ -11,9 +11,7 @@ namespace growdeck {
 namespace {
 
 void emit_key_labels(MessageBridge& bridge, const KeyLabelMap& labels) {
-  nlohmann::json texts = nlohmann::json::object();
-  for (const auto& [id, label] : labels) texts[id] = label;
-  bridge.emit(messages::kKeyLabels, {{"labels", std::move(texts)}});
+  bridge.emit(messages::kKeyLabels, messages::keyLabelsPayload(labels));
 }
 
 class KeyLabelWatch : public QObject {

@@ -20,6 +20,7 @@
 #include "host/command_line.h"
 #include "host/commands.h"
 #include "host/final_save.h"
+#include "host/full_screen.h"
 #include "host/graphical_session.h"
 #include "host/host_app.h"
 #include "host/icons.h"
@@ -33,6 +34,7 @@
 #include "host/window_place.h"
 #include "host/window_toggles.h"
 #include "host/x11_threads.h"
+#include "shell/application_id.h"
 #include "shell/key_latency_report.h"
 #include "shell/main_window.h"
 #include "shell/message_bridge.h"
@@ -90,7 +92,7 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   QApplication::setApplicationName("Growdeck");
   QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
   QApplication::setOrganizationDomain("quillmoss.com");
-  QApplication::setDesktopFileName("com.quillmoss.growdeck");
+  QApplication::setDesktopFileName(QUtf8StringView(kApplicationId).toString());
   // The tray keeps the program alive while the window is hidden.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(windowIcon());
@@ -147,6 +149,9 @@ int run(int argc, char** argv, const UiFactory& createUi) {
 
   window.show();
   window.focusWindow();
+  // After the window is shown, so that a full screen already active hides it the way any later
+  // one would, flag and menu included.
+  follow_full_screen(app);
 
   // When the X server goes away the process ends from inside the event loop.
   arm_finish_on_exit([&bridge, gate] {

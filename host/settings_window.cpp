@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "host/autostart.h"
+#include "host/full_screen.h"
 #include "host/host_app.h"
+#include "host/settings_file.h"
 #include "host/shortcut_combination.h"
 #include "host/shortcut_notice.h"
 #include "host/shortcut_settings.h"
@@ -17,6 +19,19 @@
 #include "shell/desktop_session.h"
 
 namespace growdeck {
+namespace {
+
+// A line in red that says what does not work; hidden until there is something to say.
+QLabel* problemLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setStyleSheet("color: #b3261e;");
+  label->hide();
+  return label;
+}
+
+}  // namespace
 
 SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Dialog), app_(app) {
   setObjectName("settings");
@@ -53,6 +68,10 @@ SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Dialog), app
     if (on != app_.countingPaused->load()) handle_tray_menu_event(app_, "pause");
   });
   layout->addWidget(pause_);
+  layout->addWidget(full_screen_setting(app_, this));
+  // What keeps the settings from being kept, or the saved shortcut from being used.
+  problems_ = problemLabel(this, "problems");
+  layout->addWidget(problems_);
   refresh();
 }
 
@@ -69,11 +88,7 @@ void SettingsWindow::createShortcutRow() {
   status_ = new QLabel(this);
   status_->setObjectName("status");
   status_->setWordWrap(true);
-  problem_ = new QLabel(this);
-  problem_->setObjectName("shortcut-problem");
-  problem_->setWordWrap(true);
-  problem_->setStyleSheet("color: #b3261e;");
-  problem_->hide();
+  problem_ = problemLabel(this, "shortcut-problem");
 }
 
 bool SettingsWindow::event(QEvent* event) {
@@ -96,6 +111,12 @@ void SettingsWindow::refresh() {
   recordButton_->setText(broken ? "Record Another Shortcut" : "Record New Shortcut");
   startAtLogin_->setChecked(starts_at_login());
   pause_->setChecked(app_.countingPaused->load());
+  QStringList problems;
+  if (app_.settings) problems << settings_problem(*app_.settings);
+  problems << saved_shortcut_problem(app_);
+  problems.removeAll(QString());
+  problems_->setText(problems.join("\n"));
+  problems_->setVisible(!problems.isEmpty());
 }
 
 void SettingsWindow::record() {

@@ -13,7 +13,8 @@ struct HostApp;
 
 // The small "Growdeck Settings" window the menus open: the show/hide shortcut (recorded anew,
 // refused with the reason when it cannot be taken; marked as not working, and why, when it
-// does not work), starting at login, and pausing the count.
+// does not work), starting at login, and pausing the count; below them, what keeps the
+// settings file from being read or written.
 class SettingsWindow : public QWidget {
  public:
   explicit SettingsWindow(HostApp& app);
@@ -41,6 +42,7 @@ class SettingsWindow : public QWidget {
   QLabel* problem_ = nullptr;
   QCheckBox* startAtLogin_ = nullptr;
   QCheckBox* pause_ = nullptr;
+  QLabel* problems_ = nullptr;
 };
 
 }  // namespace growdeck

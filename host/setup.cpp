@@ -8,6 +8,7 @@
 
 #include "host/emoji_font.h"
 #include "host/host_app.h"
+#include "host/settings_file.h"
 #include "host/settings_window.h"
 #include "host/shortcut_notice.h"
 #include "host/shortcut_settings.h"
@@ -39,7 +40,8 @@ std::optional<std::string> setup_app(HostApp& app) {
                      [window = app.window, pending = app.moveNudgePending] { handle_window_event(*window, pending); });
   }
 
-  if (app.settings && app.settings->value(kPausedKey, false).toBool()) handle_tray_menu_event(app, "pause");
+  if (app.settings && read_flag(*app.settings, kPausedKey, false)) handle_tray_menu_event(app, "pause");
+  tell_settings_problem(app);
 
   std::string error;
   app.shortcutCombination = saved_shortcut(app);

@@ -12,6 +12,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "shell/application_id.h"
 #include "shell/key_value_store.h"
 #include "shell/store_writer.h"
 
@@ -35,7 +36,7 @@ bool askToShow(const std::filesystem::path& socket) {
 
 SingleInstance::Paths SingleInstance::defaultPaths() {
   const std::filesystem::path runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
-  return {defaultStorePath().parent_path() / "instance.lock", runtime / "com.quillmoss.growdeck.socket"};
+  return {defaultStorePath().parent_path() / "instance.lock", runtime / (std::string(kApplicationId) + ".socket")};
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths, bool* runningCopyShown) {

@@ -17,6 +17,7 @@
 #include "host/dialog_place.h"
 #include "host/host_app.h"
 #include "host/icons.h"
+#include "host/settings_file.h"
 #include "host/settings_window.h"
 #include "host/shortcut_notice.h"
 #include "host/window_place.h"
@@ -141,6 +142,7 @@ void update_tray_menu_labels(HostApp& app) {
 void reveal_window(HostApp& app) {
   if (app.state.windowVisible.load()) return;
   app.state.windowVisible.store(true);
+  app.stepAside.userToggled();
   if (app.window) {
     app.window->showWindow();
     app.window->focusWindow();
@@ -214,7 +216,7 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     }
     if (app.settings) {
       app.settings->setValue(kPausedKey, paused);
-      app.settings->sync();
+      save_settings(app);
     }
     if (app.settingsWindow) app.settingsWindow->refresh();
   } else if (id == "settings") {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "host/host_app.h"
+#include "host/settings_file.h"
 #include "host/tray.h"
 #include "shell/main_window.h"
 #include "shell/screen_place.h"
@@ -50,9 +51,9 @@ void restore_window_place(HostApp& app) {
     if (!saved.isNull()) app.window->setGeometry(on_current_screens(*app.window, saved.normalized()));
   }
   // Through the menu's own handlers, so the labels, the flags and the UI follow.
-  if (!settings.value(kPinnedKey, true).toBool()) handle_tray_menu_event(app, "pin");
-  if (settings.value(kHeatmapKey, false).toBool()) handle_tray_menu_event(app, "heatmap");
-  if (settings.value(kPerspectiveKey, false).toBool()) handle_tray_menu_event(app, "perspective");
+  if (!read_flag(settings, kPinnedKey, true)) handle_tray_menu_event(app, "pin");
+  if (read_flag(settings, kHeatmapKey, false)) handle_tray_menu_event(app, "heatmap");
+  if (read_flag(settings, kPerspectiveKey, false)) handle_tray_menu_event(app, "perspective");
 }
 
 void remember_window_place(HostApp& app) {
@@ -63,7 +64,7 @@ void remember_window_place(HostApp& app) {
   settings.setValue(kPinnedKey, app.state.windowPinned.load());
   settings.setValue(kHeatmapKey, app.state.heatmapState.load());
   settings.setValue(kPerspectiveKey, app.state.perspectiveState.load());
-  settings.sync();
+  save_settings(app);
 }
 
 void reset_window_place(HostApp& app) {

@@ -8,6 +8,7 @@ namespace growdeck {
 
 void toggle_window(HostApp& app) {
   const bool wasVisible = flip(app.state.windowVisible);
+  app.stepAside.userToggled();
   if (!app.window) return;
   if (wasVisible) {
     app.window->hideWindow();

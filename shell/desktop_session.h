@@ -16,4 +16,12 @@ inline bool isWaylandSession() {
   return isWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
 }
 
+// How the key listener reaches the keys: through the X server, or through the kernel's input
+// devices on a Wayland session (no Wayland protocol lets a client see other programs' keys).
+// The listener, the permission check and the permission screen's texts all follow this one
+// choice.
+enum class KeyBackend { X11, Evdev };
+
+inline KeyBackend sessionKeyBackend() { return isWaylandSession() ? KeyBackend::Evdev : KeyBackend::X11; }
+
 }  // namespace growdeck

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "shell/application_id.h"
 #include "shell/json_text.h"
 #include "shell/save_outcome.h"
 #include "shell/store_writer.h"
@@ -21,7 +22,6 @@ namespace growdeck {
 
 namespace {
 
-constexpr const char* kApplicationFolder = "com.quillmoss.growdeck";
 constexpr const char* kStoreFileName = "store.json";
 
 enum class ReadResult { Missing, Read, Unreadable, NotRegular, TooLarge, NotPermitted };
@@ -79,7 +79,7 @@ bool pathExists(const std::filesystem::path& path) {
 
 std::filesystem::path defaultStorePath() {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  return std::filesystem::path(data.toStdString()) / kApplicationFolder / kStoreFileName;
+  return std::filesystem::path(data.toStdString()) / kApplicationId / kStoreFileName;
 }
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {}

@@ -5,6 +5,7 @@ namespace growdeck::messages {
 namespace {
 
 constexpr const char* kKeyCodeMember = "key_code";
+constexpr const char* kLabelsMember = "labels";
 
 }  // namespace
 
@@ -15,6 +16,23 @@ std::optional<std::string> keyPressKeyId(const nlohmann::json& payload) {
   auto found = payload.find(kKeyCodeMember);
   if (found == payload.end() || !found->is_string()) return std::nullopt;
   return found->get<std::string>();
+}
+
+nlohmann::json keyLabelsPayload(const KeyLabels& labels) {
+  nlohmann::json texts = nlohmann::json::object();
+  for (const auto& [id, label] : labels) texts[id] = label;
+  return {{kLabelsMember, std::move(texts)}};
+}
+
+KeyLabels keyLabelsFromPayload(const nlohmann::json& payload) {
+  KeyLabels labels;
+  if (!payload.is_object()) return labels;
+  const auto found = payload.find(kLabelsMember);
+  if (found == payload.end() || !found->is_object()) return labels;
+  for (const auto& [id, label] : found->items()) {
+    if (label.is_string()) labels.emplace(id, label.get<std::string>());
+  }
+  return labels;
 }
 
 }  // namespace growdeck::messages

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +25,8 @@ inline constexpr EventName kKeyPress{"key-press"};                    // payload
 inline constexpr EventName kToggleStats{"toggle-stats"};              // payload: null
 inline constexpr EventName kToggleHeatmap{"toggle-heatmap"};          // payload: null
 inline constexpr EventName kTogglePerspective{"toggle-perspective"};  // payload: null
-// What each key reads in the user's layout: {"labels": {"KeyA": "Q", ...}}, at start and on
-// every layout change.
-inline constexpr EventName kKeyLabels{"key-labels"};
+// What each key reads in the user's layout, at start and on every layout change.
+inline constexpr EventName kKeyLabels{"key-labels"};  // payload: keyLabelsPayload
 
 // The payload of a key press: {"key_code": keyId}, and nothing else.
 nlohmann::json keyPressPayload(std::string_view keyId);
@@ -33,5 +34,15 @@ nlohmann::json keyPressPayload(std::string_view keyId);
 // The key id of a key-press payload; nullopt unless it is an object whose `key_code` is a
 // string. Other members are ignored.
 std::optional<std::string> keyPressKeyId(const nlohmann::json& payload);
+
+// Key id → the text that key types in the user's layout.
+using KeyLabels = std::map<std::string, std::string, std::less<>>;
+
+// The payload of a key-labels event: {"labels": {"KeyA": "Q", ...}}.
+nlohmann::json keyLabelsPayload(const KeyLabels& labels);
+
+// The labels of a key-labels payload; members whose label is not a string, and anything that
+// is not such an object, are left out.
+KeyLabels keyLabelsFromPayload(const nlohmann::json& payload);
 
 }  // namespace growdeck::messages

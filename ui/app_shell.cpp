@@ -15,16 +15,6 @@
 
 namespace growdeck {
 
-KeyLabelTexts keyLabelsFromPayload(const nlohmann::json& payload) {
-  KeyLabelTexts labels;
-  const auto found = payload.find("labels");
-  if (found == payload.end() || !found->is_object()) return labels;
-  for (const auto& [id, label] : found->items()) {
-    if (label.is_string()) labels.emplace(id, label.get<std::string>());
-  }
-  return labels;
-}
-
 AppShell::AppShell(Ports ports, QWidget* parent)
     : QWidget(parent), ports_(std::move(ports)), self_(std::make_shared<AppShell*>(this)) {
   setObjectName(QStringLiteral("app-container"));
@@ -49,7 +39,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   }));
   // What the keys read in the user's keyboard layout, from the host, at start and on changes.
   unlisten_.push_back(ports_.bridge.listen(messages::kKeyLabels, [this](const nlohmann::json& payload) {
-    keyLabels_ = keyLabelsFromPayload(payload);
+    keyLabels_ = messages::keyLabelsFromPayload(payload);
     board_->setKeyLabels(keyLabels_);
     if (statsPanel_) {
       statsPanel_->setKeyLabels(keyLabels_);

@@ -18,9 +18,6 @@
 
 namespace growdeck {
 
-// The labels of a "key-labels" event: {"labels": {"KeyA": "Q", ...}}; anything else is left out.
-KeyLabelTexts keyLabelsFromPayload(const nlohmann::json& payload);
-
 class DragBorder;
 class PermissionScreen;
 class ResizeGrip;

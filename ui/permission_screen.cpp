@@ -53,8 +53,6 @@ constexpr int kCardPadding = 40;
 
 }  // namespace
 
-KeyBackend currentKeyBackend() { return isWaylandSession() ? KeyBackend::Evdev : KeyBackend::X11; }
-
 PermissionTexts permissionTexts(KeyBackend backend) {
   if (backend == KeyBackend::Evdev) {
     return {QStringLiteral(
@@ -152,7 +150,7 @@ void PermissionButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& window, QWidget* parent)
-    : PermissionScreen(bridge, window, currentKeyBackend(), parent) {}
+    : PermissionScreen(bridge, window, sessionKeyBackend(), parent) {}
 
 PermissionScreen::PermissionScreen(MessageBridge& bridge, WindowOperations& window, KeyBackend backend, QWidget* parent)
     : QWidget(parent), bridge_(bridge), window_(window) {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "shell/desktop_session.h"
+
 class QGraphicsOpacityEffect;
 class QLabel;
 class QVariantAnimation;
@@ -25,13 +27,9 @@ extern const QColor kHintColour;
 extern const QColor kScreenBackground;
 inline constexpr int kButtonBlendMs = 150;
 
-// How the key listener reaches the keys, which decides what the card asks the user for.
-// Through the X server nothing is granted by the user beyond the server's own extension;
-// through the kernel's input devices the user has to be allowed to read them.
-enum class KeyBackend { X11, Evdev };
-
-// The backend the key listener picks in this session (evdev on a Wayland session).
-KeyBackend currentKeyBackend();
+// The key backend (shell/desktop_session.h) decides what the card asks the user for. Through
+// the X server nothing is granted by the user beyond the server's own extension; through the
+// kernel's input devices the user has to be allowed to read them.
 
 // The sentence under the heading (rich text) and the button's label for a backend.
 struct PermissionTexts {

@@ -38,7 +38,7 @@ constexpr int kMostRepaintPieces = 24;
 BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent, UniformRandom random)
     : QWidget(parent),
       frame_(clocks),
-      characters_(clocks.wall, std::move(random)),
+      characters_([monotonic = clocks.monotonic] { return static_cast<Millis>(monotonic()); }, std::move(random)),
       callbacks_(std::move(callbacks)),
       pointer_({callbacks_.onHarvest, callbacks_.onRemovePest, [this] { scheduleFrame(); }}) {
   setMouseTracking(true);
@@ -188,7 +188,8 @@ void BoardWidget::countWake() {
   ++wakesCounted_;
   areaCounted_ += regionArea(requested_);
   rectsCounted_ += requested_.rectCount();
-  if (reportSince_ == 0) reportSince_ = now;
+  // A clock set back starts the count afresh rather than stopping it for as long.
+  if (reportSince_ == 0 || now < reportSince_) reportSince_ = now;
   if (now - reportSince_ < 1000) return;
   std::fprintf(stderr, "growdeck: %.1f wakes/s, %.1f paints/s, %.0f rectangles and %.0f%% of the board a wake\n",
                wakesCounted_ * 1000.0 / static_cast<double>(now - reportSince_),

@@ -153,21 +153,27 @@ UniformRandom systemUniformRandom() {
   return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }
 
-BoardCharacters::BoardCharacters(WallClock wall, UniformRandom random, SpriteLibrary::PathFor pathFor)
-    : wall_(std::move(wall)),
+BoardCharacters::BoardCharacters(WallClock steady, UniformRandom random, SpriteLibrary::PathFor pathFor)
+    : steady_(std::move(steady)),
       library_(std::move(pathFor), SpriteLibrary::Loading::InBackground),
       characters_(std::move(random), &layer_) {}
 
 void BoardCharacters::framePass(const FrameContext& context) {
   placedWith_ = context;
   placedWith_.painter = nullptr;
-  characters_.spawnCheck(context.now);
-  characters_.updateCharacters(context.now);
-  characters_.placeCharacters(context.originX, context.originY, context.flipFactor, kTileWidth, kTileHeight,
-                              context.now);
+  const Millis now = steady_();
+  placedWith_.now = now;
+  characters_.spawnCheck(now);
+  characters_.updateCharacters(now);
+  characters_.placeCharacters(context.originX, context.originY, context.flipFactor, kTileWidth, kTileHeight, now);
 }
 
 Millis BoardCharacters::nextChange(Millis now, const QTransform& toDevice) {
+  const Millis next = nextSteadyChange(placedWith_.now, toDevice);
+  return next == std::numeric_limits<Millis>::max() ? next : now + (next - placedWith_.now);
+}
+
+Millis BoardCharacters::nextSteadyChange(Millis now, const QTransform& toDevice) {
   const Millis soon = now + 1;
   Millis next = std::numeric_limits<Millis>::max();
   const auto atLatest = [&](Millis t) { next = std::min(next, std::max(t, soon)); };
@@ -207,7 +213,7 @@ Millis BoardCharacters::nextChange(Millis now, const QTransform& toDevice) {
 }
 
 void BoardCharacters::paint(QPainter& painter) {
-  const Millis now = wall_();
+  const Millis now = steady_();
   layer_.paint(painter, QRectF(0, 0, kBoardWidth, kBoardHeight), now, library_);
   // An animation nobody has shown for a while gives its memory back; characters live for
   // minutes, so this lets go only of images whose characters have left.

@@ -47,8 +47,8 @@ inline constexpr Millis kUnusedAnimationMs = 60000;
 
 enum class CharacterState { Idle, Moving };
 
-// One wandering sprite. Times are wall-clock milliseconds; those drawn from a range are real
-// numbers, as drawn.
+// One wandering sprite. Times are milliseconds of the characters' steady clock (see
+// BoardCharacters); those drawn from a range are real numbers, as drawn.
 struct Character {
   int id = 0;
   int animationIndex = 0;          // index into kCharacterImages
@@ -133,14 +133,18 @@ UniformRandom systemUniformRandom();
 class BoardCharacters {
  public:
   // Animations load in the background; until one is ready its sprite is simply not drawn.
-  explicit BoardCharacters(WallClock wall, UniformRandom random = systemUniformRandom(),
+  // `steady` (ms) times the walks, pauses, fades and animations: a clock that never jumps, so
+  // that setting the wall clock back does not stop the characters for as long.
+  explicit BoardCharacters(WallClock steady, UniformRandom random = systemUniformRandom(),
                            SpriteLibrary::PathFor pathFor = {});
 
-  // spawnCheck, updateCharacters and placeCharacters with the frame's time, origin and flip.
+  // spawnCheck, updateCharacters and placeCharacters with the frame's origin and flip, at the
+  // steady clock's time.
   void framePass(const FrameContext& context);
   // The sprites over the board, clipped to the board rectangle; the painter maps board pixels.
   void paint(QPainter& painter);
-  // The first whole millisecond after the latest frame pass at `now` at which a sprite's
+  // The first whole millisecond after the latest frame pass at `now` (the frame's time, and
+  // the answer's: the steady clock's reckoning is carried over) at which a sprite's
   // picture can change: its animation's next frame, a walking sprite's step to another device
   // pixel (`toDevice` maps board pixels to them), an idle one setting off, a fade (every
   // millisecond), the next spawn check. An animation still loading counts as changing at once.
@@ -152,8 +156,10 @@ class BoardCharacters {
   SpriteLibrary& library() { return library_; }
 
  private:
-  WallClock wall_;
-  FrameContext placedWith_;  // the latest frame pass's
+  Millis nextSteadyChange(Millis now, const QTransform& toDevice);
+
+  WallClock steady_;
+  FrameContext placedWith_;  // the latest frame pass's, its time the steady clock's
   SpriteLayer layer_;
   SpriteLibrary library_;
   Characters characters_;  // after the layer: it takes its sprites off the layer when it goes

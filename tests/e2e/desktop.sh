@@ -75,7 +75,6 @@ e2e_desktop_up() {
   [ -n "${E2E_WM:-}" ] && options+=(--wm "$E2E_WM")
   [ "${E2E_NO_TRAY:-}" = 1 ] && options+=(--no-tray)
   [ "${E2E_NO_COMPOSITOR:-}" = 1 ] && options+=(--no-compositor)
-  [ -n "${E2E_WM:-}" ] && options+=(--wm "$E2E_WM")
   [ -n "${E2E_SIZE:-}" ] && options+=(--size "$E2E_SIZE")
   "$E2E_ROOT/scripts/desktop" "${options[@]}" >"$E2E_TMP/desktop.env" 2>"$E2E_TMP/desktop.err" &
   local launcher=$!

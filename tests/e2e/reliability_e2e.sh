@@ -8,9 +8,14 @@ e2e_init "$1" "$2"
 scenario=$3
 KEY_FLOOD=$(realpath "$4")
 
-# $1 presses of the A key, typed into the focused window with $2 ms between them.
+# $2 presses of the key $1, typed into the focused window with $3 ms between them.
+type_key() {
+  xdotool type --delay "$3" "$(printf "$1%.0s" $(seq "$2"))"
+}
+
+# $1 presses of the A key, $2 ms apart.
 type_a() {
-  xdotool type --delay "$2" "$(printf 'a%.0s' $(seq "$1"))"
+  type_key a "$1" "$2"
 }
 
 # The count of KeyA in the saved game, or "none".
@@ -208,6 +213,71 @@ scenario_flood() {
   kill -TERM "$(e2e_growdeck_pid)"
   e2e_expect_clean_exit first "SIGTERM after the flood"
   expect_saved_key_a "$counted" "flood of 20000 at ${FLOOD_RATE:-10000}/s"
+}
+
+# The wall clock moved under the running program, as a hand or a dual-boot machine moves it:
+# libfaketime shifts the wall clock the program reads (from a file it reads at every look)
+# and leaves the monotonic clock alone, as a real change of the clock does.
+scenario_clock_moved() {
+  local libfaketime
+  libfaketime=$(find /usr/lib -name 'libfaketimeMT.so.1' -print -quit)
+  [ -n "$libfaketime" ] || e2e_fail "libfaketime is not installed"
+  local shift="$E2E_TMP/clock-shift"
+  echo "+0" >"$shift"
+  cat >"$E2E_TMP/growdeck-faketime" <<SCRIPT
+#!/bin/sh
+export LD_PRELOAD=$libfaketime FAKETIME_TIMESTAMP_FILE=$shift FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1
+export GROWDECK_REPORT_FRAMES=1
+exec "$GROWDECK"
+SCRIPT
+  chmod +x "$E2E_TMP/growdeck-faketime"
+  local real=$GROWDECK
+  GROWDECK="$E2E_TMP/growdeck-faketime" start_and_focus_elsewhere
+  GROWDECK=$real
+
+  # 100 presses of A at 50 a second lock the key; halfway the clock goes back a day.
+  type_a 100 20 &
+  local typing=$!
+  sleep 1
+  echo "-1d" >"$shift"
+  local reports_before
+  reports_before=$(grep -c 'wakes/s' "$E2E_TMP/first.err" || true)
+  wait "$typing"
+  type_key f 100 20
+  # The lock lasts no longer than its 20 s (an autosave comes every 10 s), not the day the
+  # clock went back, and the frame report goes on while the clock is behind.
+  e2e_wait_for 350 sh -c "jq -e '.gameState.cells.KeyA.stage != \"overworked\" and .gameState.totalKeyPresses.KeyF == 100' '$(e2e_store)'" ||
+    e2e_fail "A is still $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)") 35 s after it was locked"
+  local reports_behind
+  reports_behind=$(($(grep -c 'wakes/s' "$E2E_TMP/first.err") - reports_before))
+  echo "while the clock was a day behind: A is $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)"), $reports_behind frame reports"
+  [ "$reports_behind" -ge 5 ] || e2e_fail "the frame report stopped when the clock went back"
+  e2e_screenshot e2e-clock-behind
+
+  # A year ahead, then back to today.
+  echo "+365d" >"$shift"
+  sleep 0.3
+  type_key g 20 20
+  echo "+0" >"$shift"
+  sleep 0.3
+  type_key h 60 20
+  sleep 0.5
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM after the clock moved"
+  local days
+  days=$(jq -c '[.gameState.dailyStats[] | [.date, .keyPresses]]' "$(e2e_store)")
+  echo "after a day back, a year ahead and back: A is $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)"); daily figures $days"
+  echo "frame report: $(grep 'wakes/s' "$E2E_TMP/first.err" | tail -n1)"
+  local today yesterday next_year
+  today=$(date +%F)
+  yesterday=$(date -d '-1 day' +%F)
+  next_year=$(date -d '+365 days' +%F)
+  jq -e --arg t "$today" --arg y "$yesterday" --arg n "$next_year" '
+    [.gameState.dailyStats[].date] == ([$y, $t, $n] | sort)
+    and ([.gameState.dailyStats[].keyPresses] | add) == 280
+    and (.gameState.dailyStats[] | select(.date == $n) | .keyPresses) == 20
+    and (.gameState.dailyStats[] | select(.date == $t) | .keyPresses) >= 60' "$(e2e_store)" >/dev/null ||
+    e2e_fail "the daily figures are $days, expected one entry each for $yesterday, $today and $next_year holding 280"
 }
 
 e2e_run_scenario "$scenario"

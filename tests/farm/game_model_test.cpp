@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "fake_ports.h"
 #include "farm_test_support.h"
@@ -96,15 +97,30 @@ TEST_F(GameModelTest, NothingIsSavedBeforeTheSavedGameHasBeenRead) {
   EXPECT_EQ(store.saves.size(), 3u);
 }
 
-TEST_F(GameModelTest, TheStoredGameReplacesTheRecordAndLosesEarlierPresses) {
+TEST_F(GameModelTest, PressesMadeWhileTheStoredGameIsReadAreCountedIntoIt) {
   keys.press("KeyC");
-  store.answer({{"totalHarvested", 5}, {"totalKeyPresses", {{"KeyQ", 9}}}});
+  timers.advanceBy(100);
+  pressQuickly("KeyQ", 2);
+  store.answer({{"totalHarvested", 5},
+                {"totalKeyPresses", {{"KeyQ", 9}}},
+                {"dailyStats", {{{"date", "2024-06-11"}, {"keyPresses", 40}}}},
+                {"cells",
+                 {{"KeyC", {{"stage", "empty"}}}, {"KeyQ", {{"stage", "watering"}, {"hitCount", 11}, {"cropId", "apple"}}}}}});
   EXPECT_TRUE(model->loaded());
   EXPECT_EQ(model->gameState().totalHarvested, 5);
-  EXPECT_EQ(model->gameState().totalKeyPresses.count("KeyC"), 0u);
-  EXPECT_EQ(model->gameState().totalKeyPresses.at("KeyQ"), 9);
-  EXPECT_EQ(cell("KeyC").hitCount, 0);
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(model->gameState().totalKeyPresses.at("KeyC"), 1);
+  EXPECT_EQ(model->gameState().totalKeyPresses.at("KeyQ"), 11);
+  EXPECT_EQ(model->gameState().dailyStats, (std::vector<DailyStat>{{"2024-06-11", 43, 0, 0}}));
+  EXPECT_EQ(cell("KeyC").hitCount, 1);
+  // The stored plot grows on from where it was saved: the first press ripened it to a sprout.
+  EXPECT_EQ(cell("KeyQ").stage, Stage::Sprout);
+  EXPECT_EQ(cell("KeyQ").hitCount, 1);
+  EXPECT_EQ(changes, 4);
+  // Counted once: later presses are not counted twice, and the next save holds them.
+  keys.press("KeyC");
+  timers.advanceBy(10000);
+  ASSERT_FALSE(store.saves.empty());
+  EXPECT_EQ(store.saves.back().totalKeyPresses.at("KeyC"), 2);
 }
 
 TEST_F(GameModelTest, OnlyAnAnswerHoldingAGameReplacesTheRecord) {
@@ -133,8 +149,8 @@ TEST_F(GameModelTest, OnlyAnAnswerHoldingAGameReplacesTheRecord) {
     keys.press("KeyD");
     store.answer(c.stored);
     EXPECT_TRUE(model->loaded()) << c.stored.dump();
-    // A value that is not a game object becomes a new game, so the press is gone.
-    EXPECT_EQ(model->gameState().totalKeyPresses.count("KeyD"), c.replaces ? 0u : 1u) << c.stored.dump();
+    // A value that is not a game object becomes a new game; the press is counted either way.
+    EXPECT_EQ(model->gameState().totalKeyPresses.at("KeyD"), 1) << c.stored.dump();
     EXPECT_EQ(changes, c.replaces ? 2 : 1) << c.stored.dump();
   }
 }

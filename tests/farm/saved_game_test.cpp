@@ -340,25 +340,37 @@ TEST(SavedGame, TopLevelMemberOfTheWrongTypeTakesItsNewGameValue) {
   }
 }
 
-TEST(SavedGame, DailyStatsKeepReadableDaysAndAtMostFourteen) {
+TEST(SavedGame, DailyStatsKeepReadableDaysInDateOrderAndAtMostTheKeptNumber) {
   json days = json::array();
   days.push_back({{"date", "2026-13-01"}, {"keyPresses", 1}});  // no thirteenth month
   days.push_back({{"date", 20261201}, {"keyPresses", 1}});
   days.push_back("2026-12-01");
   days.push_back({{"date", "2026-12-01"}, {"keyPresses", "many"}, {"harvests", 2}});
-  for (int day = 1; day <= 15; ++day) {
+  for (int day = 1; day <= static_cast<int>(kMaxDailyStatsKept) + 1; ++day) {
     char date[11];
     std::snprintf(date, sizeof date, "2027-01-%02d", day);
     days.push_back({{"date", date}, {"keyPresses", day}});
   }
   GameState loaded = migrateGameState({{"dailyStats", days}});
-  ASSERT_EQ(loaded.dailyStats.size(), kMaxDailyStats);
+  ASSERT_EQ(loaded.dailyStats.size(), kMaxDailyStatsKept);
   EXPECT_EQ(loaded.dailyStats.front().date, "2027-01-02");
-  EXPECT_EQ(loaded.dailyStats.back(), (DailyStat{"2027-01-15", 15, 0, 0}));
+  EXPECT_EQ(loaded.dailyStats.back(), (DailyStat{"2027-01-29", 29, 0, 0}));
 
   GameState short_ = migrateGameState({{"dailyStats", {days[3]}}});
   ASSERT_EQ(short_.dailyStats.size(), 1u);
   EXPECT_EQ(short_.dailyStats[0], (DailyStat{"2026-12-01", 0, 2, 0}));
+}
+
+TEST(SavedGame, DailyStatsSavedOutOfOrderComeBackOnePerDateInOrder) {
+  // What a clock set back and forth made an older version save.
+  const json days = {{{"date", "2026-12-17"}, {"keyPresses", 306}, {"harvests", 1}},
+                     {{"date", "2026-12-16"}, {"keyPresses", 17}},
+                     {{"date", "2027-12-17"}, {"keyPresses", 70}},
+                     {{"date", "2026-12-17"}, {"keyPresses", 10}, {"pestsRemoved", 2}}};
+  const GameState loaded = migrateGameState({{"dailyStats", days}});
+  EXPECT_EQ(loaded.dailyStats, (std::vector<DailyStat>{{"2026-12-16", 17, 0, 0},
+                                                       {"2026-12-17", 316, 1, 2},
+                                                       {"2027-12-17", 70, 0, 0}}));
 }
 
 }  // namespace

@@ -24,5 +24,13 @@ TEST(Messages, KeyPressPayloadHasExactlyTheKeyCodeAndReadsBack) {
   // What else a payload may hold or lack is read through BridgeKeyPressSource in its test.
 }
 
+TEST(Messages, KeyLabelsPayloadIsTheLabelsObjectAndReadsBack) {
+  const messages::KeyLabels labels{{"KeyA", "Q"}, {"Quote", "\u00E4"}};
+  const nlohmann::json payload = messages::keyLabelsPayload(labels);
+  EXPECT_EQ(payload, nlohmann::json::parse(R"({"labels": {"KeyA": "Q", "Quote": "\u00E4"}})"));
+  EXPECT_EQ(messages::keyLabelsFromPayload(payload), labels);
+  EXPECT_EQ(messages::keyLabelsPayload({}).dump(), R"({"labels":{}})");
+}
+
 }  // namespace
 }  // namespace growdeck

@@ -455,7 +455,7 @@ TEST(KeyLabelsPayload, KeepsTextLabelsAndNothingElse) {
            Case{R"(null)", {}},
        }) {
     SCOPED_TRACE(c.payload);
-    EXPECT_EQ(keyLabelsFromPayload(nlohmann::json::parse(c.payload)), c.labels);
+    EXPECT_EQ(messages::keyLabelsFromPayload(nlohmann::json::parse(c.payload)), c.labels);
   }
 }
 

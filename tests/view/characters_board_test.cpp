@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QPainter>
 
 #include "board_fixture.h"
@@ -184,22 +186,55 @@ TEST_F(CharactersOnBoard, TheFlipCarriesThemAlong) {
   keepFrame(paint(), "characters_flipped");
 }
 
-TEST(BoardWidgetCharacters, TheBoardsOwnFramesBringTheFirstCharacter) {
+// The real board widget, its frames driven by hand on manual clocks.
+class BoardWidgetCharacters : public ::testing::Test {
+ protected:
+  BoardWidgetCharacters() {
+    board.setGameState(&state);
+    board.setAnimations(&animations);
+    board.resize(672, 378);
+  }
+
   ManualClocks clocks;
   GameState state = createDefaultGameState();
   Animations animations;
-  BoardWidget board(clocks.clocks(), {});
-  board.setGameState(&state);
-  board.setAnimations(&animations);
-  board.resize(672, 378);
+  BoardWidget board{clocks.clocks(), {}};
+};
+
+TEST_F(BoardWidgetCharacters, TheBoardsOwnFramesBringTheFirstCharacter) {
   board.displayFrame();
   EXPECT_TRUE(board.characters().characters().characters().empty());
   clocks.wall += 1000;
+  clocks.monotonic += 1000;
   board.displayFrame();
   ASSERT_EQ(board.characters().characters().characters().size(), 1u);
   const std::vector<const Sprite*> sprites = board.characters().layer().paintOrder();
   ASSERT_EQ(sprites.size(), 1u);
   EXPECT_DOUBLE_EQ(sprites[0]->placement.opacity, 0) << "it fades in from nothing";
+}
+
+TEST_F(BoardWidgetCharacters, TheyKeepWalkingWhenTheWallClockIsSetBack) {
+  const auto step = [&](Millis wallStep) {
+    clocks.wall += wallStep;
+    clocks.monotonic += 100;
+    board.displayFrame();
+  };
+  for (int i = 0; i < 20; ++i) step(100);
+  const auto& walkers = board.characters().characters().characters();
+  ASSERT_FALSE(walkers.empty());
+  const auto placeOf = [&] { return std::make_pair(walkers.front().col, walkers.front().row); };
+  const int id = walkers.front().id;
+
+  step(-86'400'000);
+  // Twenty seconds: longer than any pause and any walk.
+  int moves = 0;
+  auto last = placeOf();
+  for (int i = 0; i < 200 && !walkers.empty() && walkers.front().id == id; ++i) {
+    step(100);
+    if (placeOf() != last) ++moves;
+    last = placeOf();
+  }
+  EXPECT_GT(moves, 0);
 }
 
 }  // namespace
