@@ -102,11 +102,15 @@ int run(int argc, char** argv, const UiFactory& createUi) {
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
   // Before anything can read or write the store: a second copy only shows the first one.
-  bool runningCopyShown = false;
-  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths(), &runningCopyShown);
+  SingleInstance::RunningCopy running;
+  const auto instance = SingleInstance::claim(SingleInstance::defaultPaths(), &running);
   if (!instance) {
-    std::cerr << (runningCopyShown ? kAlreadyRunning : kAlreadyRunningUnreachable) << std::endl;
-    return runningCopyShown ? 0 : 1;
+    if (running.elsewhere) {
+      std::cerr << already_running_elsewhere(running.display) << std::endl;
+    } else {
+      std::cerr << (running.shown ? kAlreadyRunning : kAlreadyRunningUnreachable) << std::endl;
+    }
+    return running.shown ? 0 : 1;
   }
 
   MessageBridge bridge;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QLocalServer>
 
@@ -15,6 +16,10 @@ inline constexpr const char* kAlreadyRunning = "Growdeck is already running; sho
 inline constexpr const char* kAlreadyRunningUnreachable =
     "Growdeck is already running, but it did not answer; its window could not be shown";
 
+// What a second start says when the running copy is in another session of the user (another
+// runtime folder, so its socket cannot be reached): where it runs, from its lock file.
+std::string already_running_elsewhere(const std::string& display);
+
 // One running copy per user, whatever display or session it was started from: the copy that
 // holds a lock on a file in the data folder is the only one that may write the store. The
 // lock is the kernel's (flock), so it goes with the process however that ends, and the next
@@ -25,14 +30,26 @@ class SingleInstance {
   struct Paths {
     std::filesystem::path lockFile;
     std::filesystem::path socket;
+    // Where this copy shows its window ($DISPLAY, else $WAYLAND_DISPLAY), for a later start
+    // from another session to say.
+    std::string display;
   };
   // instance.lock beside store.json; the socket in the user's runtime folder.
   static Paths defaultPaths();
 
-  // Takes the lock. When another copy holds it, asks that copy to show its window, sets
-  // `runningCopyShown` to whether the request reached it, and returns null. When the lock cannot be taken at all (an unwritable data folder), says why
-  // on standard error and runs unguarded: refusing to start would not save anything.
-  static std::unique_ptr<SingleInstance> claim(const Paths& paths, bool* runningCopyShown = nullptr);
+  // The copy that holds the lock, as a later start finds it.
+  struct RunningCopy {
+    bool shown = false;      // it took the request to show its window
+    bool elsewhere = false;  // its socket is in another runtime folder: another session
+    std::string display;     // where it shows its window, as its lock file says
+  };
+
+  // Takes the lock and writes into the lock file where this copy runs. When another copy
+  // holds it, reads where that copy runs; asks it to show its window unless it is in another
+  // session; fills `running` and returns null. When the lock cannot be taken at all (an
+  // unwritable data folder), says why on standard error and runs unguarded: refusing to start
+  // would not save anything.
+  static std::unique_ptr<SingleInstance> claim(const Paths& paths, RunningCopy* running = nullptr);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;

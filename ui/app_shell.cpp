@@ -8,7 +8,7 @@
 
 #include "shell/messages.h"
 #include "shell/screen_place.h"
-#include "ui/app_shell_chrome.h"
+#include "ui/drag_border_and_grip.h"
 #include "ui/input_region.h"
 #include "ui/permission_screen.h"
 #include "ui/stats_panel.h"
@@ -17,7 +17,7 @@ namespace growdeck {
 
 AppShell::AppShell(Ports ports, QWidget* parent)
     : QWidget(parent), ports_(std::move(ports)), self_(std::make_shared<AppShell*>(this)) {
-  setObjectName(QStringLiteral("app-container"));
+  setObjectName(QStringLiteral("app-shell"));
   setAttribute(Qt::WA_TranslucentBackground);
   setAutoFillBackground(false);
   model_ = std::make_unique<GameModel>(ports_.model);
@@ -84,7 +84,7 @@ void AppShell::createBoard() {
       [this] { updateDrawnRegion(); },
   };
   board_ = new BoardWidget(ports_.clocks, std::move(callbacks), this);
-  board_->setObjectName(QStringLiteral("canvas-scaler"));
+  board_->setObjectName(QStringLiteral("board"));
   board_->setGameState(&model_->gameState());
   board_->setAnimations(&model_->animations());
 }
@@ -261,7 +261,6 @@ void AppShell::updateDrawnRegion() {
 void AppShell::showDragBorder() {
   if (borderShown_) return;
   borderShown_ = true;
-  setProperty("is-dragging", true);
   border_->setGeometry(rect());
   border_->raise();
   border_->show();
@@ -275,7 +274,6 @@ void AppShell::showDragBorder() {
 void AppShell::hideDragBorder() {
   if (!borderShown_) return;
   borderShown_ = false;
-  setProperty("is-dragging", false);
   border_->hide();
   cancelTimer(safetyTimer_);
 }

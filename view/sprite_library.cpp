@@ -31,8 +31,7 @@ std::unique_ptr<SpriteAnimation> SpriteAnimation::load(const QString& path, int 
     const int edge = std::min(workingSize, std::max(frame.width(), frame.height()));
     const QImage working = frame.scaled(edge, edge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    animation->working_.push_back(
-        {qCompress(working.constBits(), static_cast<qsizetype>(working.sizeInBytes())), edge});
+    animation->working_.add(working);
     animation->loopDuration_ += delay;
     animation->frameEnds_.push_back(animation->loopDuration_);
   }
@@ -61,23 +60,14 @@ const QImage& SpriteAnimation::frame(int index, int pixelSize, bool mirrored) {
     if (scaled_.size() >= kMaxScaledSets) scaled_.clear();
     std::vector<QImage> set;
     set.reserve(working_.size());
-    for (const Working& compressed : working_) {
-      const QByteArray pixels = qUncompress(compressed.pixels);
-      // A view of the pixels, valid while `pixels` lives; scaled() makes a new image.
-      const QImage working(reinterpret_cast<const uchar*>(pixels.constData()), compressed.edge, compressed.edge,
-                           compressed.edge * 4, QImage::Format_ARGB32_Premultiplied);
-      QImage scaled = working.scaled(key.first, key.first, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (std::size_t i = 0; i < working_.size(); ++i) {
+      QImage scaled =
+          working_.unpacked(i).scaled(key.first, key.first, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       set.push_back(mirrored ? scaled.mirrored(true, false) : scaled);
     }
     it = scaled_.emplace(key, std::move(set)).first;
   }
   return it->second[static_cast<std::size_t>(std::clamp(index, 0, frameCount() - 1))];
-}
-
-std::size_t SpriteAnimation::workingBytes() const {
-  std::size_t bytes = 0;
-  for (const Working& compressed : working_) bytes += static_cast<std::size_t>(compressed.pixels.size());
-  return bytes;
 }
 
 SpriteLibrary::SpriteLibrary(PathFor pathFor, Loading loading) : pathFor_(std::move(pathFor)), loading_(loading) {

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "farm/time.h"
+#include "view/compressed_frames.h"
 
 namespace growdeck {
 
@@ -35,17 +36,9 @@ class SpriteAnimation {
   std::optional<Millis> untilNextFrame(Millis elapsedMs) const;
   // Frame `index` as a square of `pixelSize` device pixels, mirrored left to right if asked.
   const QImage& frame(int index, int pixelSize, bool mirrored);
-  // Bytes held for the working copies.
-  std::size_t workingBytes() const;
 
  private:
-  // Working copies: the pixels of square premultiplied ARGB images, compressed (uncompressed,
-  // those of the largest animation took 1.8 MB; most of a sprite's square is transparent).
-  struct Working {
-    QByteArray pixels;
-    int edge = 0;
-  };
-  std::vector<Working> working_;
+  CompressedFrames working_;
   std::vector<int> frameEnds_;  // cumulative delays
   int loopDuration_ = 0;
   std::map<std::pair<int, bool>, std::vector<QImage>> scaled_;

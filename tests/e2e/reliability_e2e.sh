@@ -158,6 +158,15 @@ scenario_single_copy() {
   [ "$status" = 0 ] || e2e_fail "the copy on another display ended with status $status"
   grep -q '^Growdeck is already running; showing its window$' "$E2E_TMP/third.err" ||
     e2e_fail "the copy on another display said: $(cat "$E2E_TMP/third.err")"
+  # Another login of the same user: another X server and another runtime folder, where the
+  # running copy's socket cannot be reached. The start says where the copy runs.
+  mkdir -m 0700 "$E2E_TMP/runtime2"
+  DISPLAY=":$(tr -d '[:space:]' <"$displayfile")" XDG_RUNTIME_DIR="$E2E_TMP/runtime2" e2e_start_growdeck sixth
+  status=$(e2e_wait_exit sixth)
+  echo "a start from another session: status $status, $(cat "$E2E_TMP/sixth.err")"
+  [ "$status" = 1 ] || e2e_fail "the copy from another session ended with status $status"
+  [ "$(cat "$E2E_TMP/sixth.err")" = "Growdeck is already running in another session, on display $DISPLAY; its window cannot be shown from here" ] ||
+    e2e_fail "the copy from another session said: $(cat "$E2E_TMP/sixth.err")"
   [ ! -e "$(e2e_store)" ] || e2e_fail "a store was written before the first autosave"
 
   kill -TERM "$(e2e_growdeck_pid first)"

@@ -73,9 +73,11 @@ class FakeLogind final : public QDBusVirtualObject {
  public:
   explicit FakeLogind(const QString& address, bool initiallyLocked = false)
       : locked(initiallyLocked),
-        name_(QStringLiteral("fake-logind-%1").arg(++instances)), bus_(QDBusConnection::connectToBus(address, name_)) {
+        name_(QStringLiteral("fake-logind-%1").arg(++instances)),
+        bus_(QDBusConnection::connectToBus(address, name_)) {
     registered = bus_.isConnected() &&
-                 bus_.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), this, QDBusConnection::SubPath) &&
+                 bus_.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), this,
+                                            QDBusConnection::SubPath) &&
                  bus_.registerService(QStringLiteral("org.freedesktop.login1"));
   }
 
@@ -100,8 +102,9 @@ class FakeLogind final : public QDBusVirtualObject {
       connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(kFakeLogindSessionPath))));
       return true;
     }
-    if (message.path() == kFakeLogindSessionPath && message.interface() == QStringLiteral("org.freedesktop.DBus.Properties") &&
-        member == QStringLiteral("Get") && message.arguments().value(1).toString() == QStringLiteral("LockedHint")) {
+    if (message.path() == kFakeLogindSessionPath &&
+        message.interface() == QStringLiteral("org.freedesktop.DBus.Properties") && member == QStringLiteral("Get") &&
+        message.arguments().value(1).toString() == QStringLiteral("LockedHint")) {
       connection.send(message.createReply(QVariant::fromValue(QDBusVariant(locked))));
       if (asked) asked();
       return true;
@@ -112,8 +115,8 @@ class FakeLogind final : public QDBusVirtualObject {
   // Tells the change with the new value, or, like some services, only that it changed.
   void setLocked(bool value, bool withValue = true) {
     locked = value;
-    QDBusMessage signal = QDBusMessage::createSignal(kFakeLogindSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        kFakeLogindSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     QVariantMap changed;
     QStringList invalidated;
     if (withValue) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 #include "host/global_shortcut.h"
 #include "host/global_shortcut_portal.h"
 #include "host/host_app.h"
@@ -21,9 +20,9 @@ namespace growdeck {
 namespace {
 
 using test::FakePortal;
+using test::kFakePortalPath;
 using test::PrivateBus;
 using test::ScopedEnv;
-using test::kFakePortalPath;
 
 // A stand-in for the shortcut through the X server, which an offscreen test has no display for.
 class GrabStandIn final : public GlobalShortcut {};

@@ -26,7 +26,9 @@ struct Step {
 Step said(R reporter, std::optional<bool> value, bool changed, bool locked) {
   return {Step::Said, reporter, value, 0, changed, locked};
 }
-Step asked(R reporter, int question, bool locked) { return {Step::Asked, reporter, std::nullopt, question, false, locked}; }
+Step asked(R reporter, int question, bool locked) {
+  return {Step::Asked, reporter, std::nullopt, question, false, locked};
+}
 Step answered(R reporter, int question, std::optional<bool> value, bool changed, bool locked) {
   return {Step::Answered, reporter, value, question, changed, locked};
 }
@@ -46,15 +48,9 @@ TEST_P(SessionLockSequences, LockedFollowsWhatTheReportersSay) {
     const Step& step = GetParam().steps[i];
     bool changed = false;
     switch (step.kind) {
-      case Step::Said:
-        changed = state.said(step.reporter, step.value);
-        break;
-      case Step::Asked:
-        tickets[step.question] = state.asked(step.reporter);
-        break;
-      case Step::Answered:
-        changed = state.answered(step.reporter, tickets[step.question], step.value);
-        break;
+      case Step::Said: changed = state.said(step.reporter, step.value); break;
+      case Step::Asked: tickets[step.question] = state.asked(step.reporter); break;
+      case Step::Answered: changed = state.answered(step.reporter, tickets[step.question], step.value); break;
     }
     EXPECT_EQ(changed, step.changed) << "step " << i;
     EXPECT_EQ(state.locked(), step.locked) << "step " << i;

@@ -46,19 +46,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Covers,
     ::testing::Values(
         CoverCase{"FullScreenOnTheBoardsMonitor", {7, kLeft, true}, false, {100, 100, 740, 440}, {kLeft, kRight}, true},
-        CoverCase{"FullScreenOnTheOtherMonitor", {7, kRight, true}, false, {100, 100, 740, 440}, {kLeft, kRight}, false},
+        CoverCase{
+            "FullScreenOnTheOtherMonitor", {7, kRight, true}, false, {100, 100, 740, 440}, {kLeft, kRight}, false},
         CoverCase{"BoardOnTheRightMonitor", {7, kRight, true}, false, {2000, 300, 740, 440}, {kLeft, kRight}, true},
         // Most of the board lies on the right monitor, its corner on the left one.
-        CoverCase{"BoardAcrossTheEdgeGoesWithMostOfIt", {7, kLeft, true}, false, {1800, 300, 740, 440}, {kLeft, kRight},
+        CoverCase{"BoardAcrossTheEdgeGoesWithMostOfIt",
+                  {7, kLeft, true},
+                  false,
+                  {1800, 300, 740, 440},
+                  {kLeft, kRight},
                   false},
         CoverCase{"NotFullScreen", {7, kLeft, false}, false, {100, 100, 740, 440}, {kLeft, kRight}, false},
         CoverCase{"NoActiveWindow", {0, kLeft, true}, false, {100, 100, 740, 440}, {kLeft, kRight}, false},
         CoverCase{"TheBoardItself", {7, kLeft, true}, true, {100, 100, 740, 440}, {kLeft, kRight}, false},
         // Still at its old place, the window goes full screen where its centre is.
-        CoverCase{"OnTheWayToFullScreenAtItsCentre", {7, {1700, 200, 400, 300}, true}, false, {100, 100, 740, 440},
-                  {kLeft, kRight}, true},
-        CoverCase{"OneFullScreenAcrossBothMonitors", {7, {0, 0, 3200, 1080}, true}, false, {2000, 300, 740, 440},
-                  {kLeft, kRight}, true},
+        CoverCase{"OnTheWayToFullScreenAtItsCentre",
+                  {7, {1700, 200, 400, 300}, true},
+                  false,
+                  {100, 100, 740, 440},
+                  {kLeft, kRight},
+                  true},
+        CoverCase{"OneFullScreenAcrossBothMonitors",
+                  {7, {0, 0, 3200, 1080}, true},
+                  false,
+                  {2000, 300, 740, 440},
+                  {kLeft, kRight},
+                  true},
         CoverCase{"NoMonitorsKnownIsOneScreen", {7, kRight, true}, false, {100, 100, 740, 440}, {}, true}),
     [](const ::testing::TestParamInfo<CoverCase>& info) { return info.param.name; });
 

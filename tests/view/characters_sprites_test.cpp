@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "tests/support/image_compare.h"
 #include "view/characters.h"
+#include "view/compressed_frames.h"
 #include "view/sprite_layer.h"
 #include "view/sprite_library.h"
 
@@ -92,8 +94,8 @@ TEST(SpriteAnimation, KeepsPreScaledAndPreMirroredFrames) {
   EXPECT_EQ(cat->frame(0, 72, false).size(), QSize(72, 72));
 }
 
-// The working copies are kept compressed; what is made from them is what the decoded frames
-// reduced to the working size give, pixel for pixel, and they take far less than their pixels.
+// The working copies are kept compressed (CompressedFrames, below); what is made from them is
+// what the decoded frames reduced to the working size give, pixel for pixel.
 TEST(SpriteAnimation, FramesFromTheCompressedWorkingCopiesAreThoseOfTheFile) {
   SpriteLibrary library;
   SpriteAnimation* frog = library.animation(2, 0, 1.0);  // dancefrog, the most frames
@@ -111,8 +113,25 @@ TEST(SpriteAnimation, FramesFromTheCompressedWorkingCopiesAreThoseOfTheFile) {
           << "frame " << i << " at " << size;
     }
   }
-  const std::size_t pixelBytes = static_cast<std::size_t>(frog->frameCount()) * workingEdge * workingEdge * 4;
-  EXPECT_LT(frog->workingBytes(), pixelBytes / 3);
+}
+
+// What the animations keep their working copies in: the frames come back as they went in, and
+// those of the animation with the most frames take far less than their pixels.
+TEST(CompressedFrames, GiveBackTheirFramesAndTakeFarLessThanTheirPixels) {
+  const int workingEdge = static_cast<int>(std::ceil(2 * kSpriteSizeMax * 1.0));
+  QImageReader reader(QStringLiteral(":/assets/dancefrog.gif"));
+  std::vector<QImage> working;
+  CompressedFrames frames;
+  for (QImage decoded = reader.read(); !decoded.isNull(); decoded = reader.read()) {
+    working.push_back(decoded.scaled(workingEdge, workingEdge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    frames.add(working.back());
+  }
+  ASSERT_GT(working.size(), 10u);
+  ASSERT_EQ(frames.size(), working.size());
+  for (std::size_t i = 0; i < working.size(); ++i) EXPECT_EQ(frames.unpacked(i), working[i]) << "frame " << i;
+  const std::size_t pixelBytes = working.size() * workingEdge * workingEdge * 4;
+  EXPECT_LT(frames.compressedBytes(), pixelBytes / 3);
 }
 
 class SpritePaint : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "ui/app_shell_chrome.h"
+#include "ui/drag_border_and_grip.h"
 
 #include <algorithm>
 
