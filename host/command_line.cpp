@@ -9,15 +9,36 @@
 namespace growdeck {
 namespace {
 
+CommandLine failure(std::string what) {
+  CommandLine result;
+  result.action = CommandLine::Action::Fail;
+  result.error = "growdeck: " + what + " (see 'growdeck --help')";
+  return result;
+}
+
 constexpr std::array kOptions = {
     CommandLineOption{"help", 'h', "", "show this help and exit",
                       [](CommandLine& result, std::string_view) { result.action = CommandLine::Action::ShowHelp; }},
     CommandLineOption{"version", '\0', "", "show the version and exit",
                       [](CommandLine& result, std::string_view) { result.action = CommandLine::Action::ShowVersion; }},
+    CommandLineOption{"export-stats", '\0', "FILE", "write the farm's figures to FILE and exit",
+                      [](CommandLine& result, std::string_view file) {
+                        result.action = CommandLine::Action::ExportStats;
+                        result.exportTarget = file;
+                      }},
+    CommandLineOption{"export-format", '\0', "FORMAT", "csv or json, whatever FILE's name says",
+                      [](CommandLine& result, std::string_view format) {
+                        if (format == "csv" || format == "json") {
+                          result.exportFormat = format;
+                        } else {
+                          result = failure("unknown export format '" + std::string(format) + "': csv or json");
+                        }
+                      }},
 };
 
-CommandLine failure(std::string what) {
-  return {.action = CommandLine::Action::Fail, .error = "growdeck: " + what + " (see 'growdeck --help')"};
+// --help, --version and an error answer alone: nothing after them is read.
+bool answers_alone(CommandLine::Action action) {
+  return action != CommandLine::Action::Run && action != CommandLine::Action::ExportStats;
 }
 
 template <typename Key>
@@ -38,7 +59,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments,
                                std::span<const CommandLineOption> options) {
   CommandLine result;
   bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size() && result.action == CommandLine::Action::Run; ++i) {
+  for (std::size_t i = 0; i < arguments.size() && !answers_alone(result.action); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       return failure("unexpected argument '" + std::string(argument) + "'");
@@ -74,6 +95,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments,
     }
     option->apply(result, value);
   }
+  if (result.action == CommandLine::Action::Run && !result.exportFormat.empty()) {
+    return failure("option '--export-format' goes with '--export-stats'");
+  }
   return result;
 }
 
@@ -103,7 +127,11 @@ std::string help_text() {
       "\n"
       "Growdeck needs a graphical session: X11, or Wayland with XWayland. The farm is\n"
       "saved in $XDG_DATA_HOME/com.quillmoss.growdeck/store.json, where XDG_DATA_HOME\n"
-      "is ~/.local/share unless it is set.\n";
+      "is ~/.local/share unless it is set.\n"
+      "\n"
+      "--export-stats reads the saved farm, needs no display and works while Growdeck\n"
+      "runs. A FILE ending in .csv gets CSV, one ending in .json JSON; - writes CSV to\n"
+      "standard output.\n";
   return text;
 }
 
@@ -112,6 +140,7 @@ std::string version_text() { return "growdeck " + std::string(kVersion) + "\n"; 
 std::optional<int> answer_command_line(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
   switch (commandLine.action) {
     case CommandLine::Action::Run:
+    case CommandLine::Action::ExportStats:
       return std::nullopt;
     case CommandLine::Action::ShowHelp:
       out << help_text() << std::flush;

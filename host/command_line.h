@@ -10,9 +10,13 @@ namespace growdeck {
 
 // What the command line asks for. The program runs unless an option answers on its own.
 struct CommandLine {
-  enum class Action { Run, ShowHelp, ShowVersion, Fail };
+  enum class Action { Run, ShowHelp, ShowVersion, ExportStats, Fail };
   Action action = Action::Run;
   std::string error;  // for Fail: one line for standard error, ending in a pointer to --help
+  // For ExportStats: where the figures go ("-" for standard output), and "csv" or "json"
+  // when the format is not left to the name's ending.
+  std::string exportTarget;
+  std::string exportFormat;
 };
 
 // One option of the command line. An option with a valueName takes a value, given as
@@ -44,7 +48,7 @@ std::string version_text();
 inline constexpr int kUsageExitStatus = 2;
 
 // Answers --help, --version and a command line that was not understood on out or err, and
-// returns the exit status; nothing when the program should run.
+// returns the exit status; nothing when the program should run or export its figures.
 std::optional<int> answer_command_line(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
 
 }  // namespace growdeck

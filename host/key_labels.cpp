@@ -31,6 +31,11 @@ class KeyLabelWatch : public QObject {
 
 }  // namespace
 
+KeyLabelMap current_key_labels() {
+  const auto watcher = KeyboardLayoutWatcher::connect();
+  return watcher ? watcher->labels() : keyLabelsForSession();
+}
+
 std::unique_ptr<QObject> start_key_label_watch(MessageBridge& bridge) {
   auto watcher = KeyboardLayoutWatcher::connect();
   if (!watcher) {

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include "capture/keyboard_layout.h"
+
 namespace growdeck {
 
 class MessageBridge;
@@ -13,5 +15,9 @@ class MessageBridge;
 // layout changes (setxkbmap, a layout switch). Without an X server the session's configured
 // layout is sent once. Watching ends with the returned object.
 std::unique_ptr<QObject> start_key_label_watch(MessageBridge& bridge);
+
+// What the keys read now, as the running program would show them: the X server's layout when
+// one can be reached, else the session's configured layout. Needs no display.
+KeyLabelMap current_key_labels();
 
 }  // namespace growdeck

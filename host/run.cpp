@@ -63,11 +63,14 @@ struct KeyPressGate {
 
 }  // namespace
 
-int run(int argc, char** argv, const UiFactory& createUi) {
+int run(int argc, char** argv, const UiFactory& createUi, const StatsExporter& exportStats) {
   // Before anything of Qt: --help and --version answer without a display.
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const auto status = answer_command_line(parse_command_line(arguments), std::cout, std::cerr)) {
-    return *status;
+  const CommandLine commandLine = parse_command_line(arguments);
+  if (const auto status = answer_command_line(commandLine, std::cout, std::cerr)) return *status;
+  // Beside a running copy: it reads the saved farm and leaves the store and the lock alone.
+  if (commandLine.action == CommandLine::Action::ExportStats) {
+    return exportStats(commandLine.exportTarget, commandLine.exportFormat, current_key_labels());
   }
 
 #ifdef __GLIBC__

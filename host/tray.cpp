@@ -87,6 +87,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
   TrayMenuItems allItems = items;
   allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
   addItem(*menu, app, "settings", kSettingsLabel);
+  addItem(*menu, app, "export", kExportLabel);
   addItem(*menu, app, "reset-place", "Reset Size and Place");
   // Quit stays last, whatever is added above it.
   menu->addSeparator();
@@ -204,6 +205,9 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     // The panel closes with Escape, which needs the keyboard focus in the window.
     if (app.window) app.window->focusWindow();
     app.bridge.emit(messages::kToggleStats, nullptr);
+  } else if (id == "export") {
+    // The game and its figures are the UI's; it asks where they go.
+    app.bridge.emit(messages::kExportStats, nullptr);
   } else if (id == "pause") {
     const bool paused = !flip(*app.countingPaused);
     if (app.trayItems.pause) app.trayItems.pause->setText(paused ? kResumeCountingLabel : kPauseCountingLabel);

@@ -12,6 +12,7 @@ struct HostApp;
 // Where the pause is kept between runs.
 inline constexpr const char* kPausedKey = "counting/paused";
 inline constexpr const char* kSettingsLabel = "Settings\u2026";
+inline constexpr const char* kExportLabel = "Export\u2026";
 inline constexpr const char* kPauseCountingLabel = "Pause Counting";
 inline constexpr const char* kResumeCountingLabel = "Resume Counting";
 // Shown on the window while counting is paused.
@@ -22,8 +23,8 @@ inline constexpr const char* kMenuNoteId = "menu-note";
 inline constexpr const char* kNoTrayMenuNote = "No tray here: right-click this window for Growdeck\u2019s menu";
 inline constexpr int kNoTrayMenuNoteMs = 20000;
 
-// Builds the menu (the window's five items; pause and settings; Quit last) and the tray icon, and the window's menu, which
-// shows the same items on a right-click. Returns the error text when something could not
+// Builds the menu (the window's five items; pause, settings and export; Quit last) and the
+// tray icon, and the window's menu, which shows the same items on a right-click. Returns the error text when something could not
 // be built. A desktop without a tray host is not an error: the icon waits for one.
 std::optional<std::string> setup_tray(HostApp& app);
 void update_tray_menu_labels(HostApp& app);

@@ -75,7 +75,27 @@ bool pathExists(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// What is wrong with a file that did not read as a store, in the words of the messages about it.
+std::string_view problemOf(ReadResult result) {
+  switch (result) {
+    case ReadResult::NotRegular: return "is not a regular file";
+    case ReadResult::TooLarge: return "is larger than a saved game can be";
+    case ReadResult::NotPermitted: return "cannot be read: permission denied";
+    default: return "could not be read";
+  }
+}
+
 }  // namespace
+
+StoreFileContents readStoreFile(const std::filesystem::path& file) {
+  std::string text;
+  const ReadResult result = readFile(file, text);
+  if (result == ReadResult::Missing) return {nlohmann::json::object(), {}};
+  if (result == ReadResult::Read) {
+    if (auto parsed = parseJsonText(text); parsed && parsed->is_object()) return {std::move(*parsed), {}};
+  }
+  return {std::nullopt, std::string(problemOf(result))};
+}
 
 std::filesystem::path defaultStorePath() {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -115,18 +135,19 @@ void KeyValueStore::open() {
   makeFolderPrivate(file_.parent_path());
   removeStaleTemporaryFiles(file_);
   std::string text;
-  switch (readFile(file_, text)) {
+  const ReadResult result = readFile(file_, text);
+  switch (result) {
     case ReadResult::Missing: return;
     case ReadResult::Read:
       if (auto parsed = parseJsonText(text); parsed && parsed->is_object()) {
         values_ = std::move(*parsed);
         return;
       }
-      setAside("could not be read");
+      setAside(problemOf(ReadResult::Unreadable));
       return;
-    case ReadResult::Unreadable: setAside("could not be read"); return;
-    case ReadResult::NotRegular: setAside("is not a regular file"); return;
-    case ReadResult::TooLarge: setAside("is larger than a saved game can be"); return;
+    case ReadResult::Unreadable:
+    case ReadResult::NotRegular:
+    case ReadResult::TooLarge: setAside(problemOf(result)); return;
     case ReadResult::NotPermitted:
       // The file may well be a good game that only needs its permissions put right.
       readOnly_ = true;

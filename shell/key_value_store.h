@@ -28,6 +28,16 @@ std::filesystem::path defaultStorePath();
 // so, and never saved over during this run. The store's folder is made private (0700) when
 // it belongs to the user. Used from one thread; saving hands a snapshot to a writer thread
 // and never waits for the disk.
+// What a store file holds, read the way a program beside the running one may read it: nothing
+// is moved aside, made private or written. A missing file holds an empty object; a file that
+// cannot be read as a JSON object gives no values and what is wrong with it, worded as the
+// store says it ("could not be read", "is not a regular file", ...).
+struct StoreFileContents {
+  std::optional<nlohmann::json> values;
+  std::string problem;
+};
+StoreFileContents readStoreFile(const std::filesystem::path& file);
+
 class KeyValueStore {
  public:
   explicit KeyValueStore(std::filesystem::path file);

@@ -25,6 +25,7 @@ inline constexpr EventName kKeyPress{"key-press"};                    // payload
 inline constexpr EventName kToggleStats{"toggle-stats"};              // payload: null
 inline constexpr EventName kToggleHeatmap{"toggle-heatmap"};          // payload: null
 inline constexpr EventName kTogglePerspective{"toggle-perspective"};  // payload: null
+inline constexpr EventName kExportStats{"export-stats"};              // payload: null; opens the file dialog
 // What each key reads in the user's layout, at start and on every layout change.
 inline constexpr EventName kKeyLabels{"key-labels"};  // payload: keyLabelsPayload
 

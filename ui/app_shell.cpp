@@ -11,6 +11,7 @@
 #include "ui/drag_border_and_grip.h"
 #include "ui/input_region.h"
 #include "ui/permission_screen.h"
+#include "ui/stats_export_dialog.h"
 #include "ui/stats_panel.h"
 
 namespace growdeck {
@@ -46,6 +47,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
       statsPanel_->setGameState(model_->gameState());
     }
   }));
+  unlisten_.push_back(ports_.bridge.listen(messages::kExportStats, [this](const nlohmann::json&) { exportStats(); }));
   unlisten_.push_back(ports_.bridge.listen(messages::kTogglePerspective, [this](const nlohmann::json&) {
     flipX_ = !flipX_;
     board_->setFlipX(flipX_);
@@ -192,6 +194,7 @@ void AppShell::openStats() {
   statsPanel_ = new StatsPanel(
       ports_.window, [this] { closeStats(); }, this);
   statsPanel_->setKeyLabels(keyLabels_);
+  statsPanel_->setOnExport([this] { exportStats(); });
   statsPanel_->setGameState(model_->gameState());
   statsPanel_->setGeometry(rect());
   showContent();
@@ -205,6 +208,14 @@ void AppShell::closeStats() {
     statsPanel_ = nullptr;
   }
   updateInputRegion();
+}
+
+void AppShell::exportStats() {
+  if (!exportDialog_) {
+    exportDialog_ = std::make_unique<StatsExportDialog>(window(),
+                                                        [this] { return statsExport(model_->gameState(), keyLabels_); });
+  }
+  exportDialog_->open();
 }
 
 QRegion AppShell::inputRegion() const {

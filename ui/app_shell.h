@@ -21,11 +21,12 @@ namespace growdeck {
 class DragBorder;
 class PermissionScreen;
 class ResizeGrip;
+class StatsExportDialog;
 class StatsPanel;
 
 // Everything inside the window: the game model for the whole life of the UI, the permission
 // gate, the board scaled to fit, the resize grip, the statistics panel and the drag border,
-// and the three toggles the tray sends.
+// the three toggles the tray sends, and the export of the farm's figures.
 class AppShell : public QWidget {
  public:
   struct Ports {
@@ -82,6 +83,7 @@ class AppShell : public QWidget {
   void toggleStats();
   void openStats();
   void closeStats();
+  void exportStats();
   void showDragBorder();
   void hideDragBorder();
   void cancelTimer(TimerId& id);
@@ -112,6 +114,7 @@ class AppShell : public QWidget {
   StatsPanel* statsPanel_ = nullptr;
   PermissionScreen* permissionScreen_ = nullptr;
   DragBorder* border_ = nullptr;
+  std::unique_ptr<StatsExportDialog> exportDialog_;
 
   // What the drawn region was last worked out from.
   std::vector<PlotOutline> drawnPlots_;

@@ -16,12 +16,6 @@ using std::chrono::sys_days;
 constexpr std::array<std::string_view, 12> kMonthAbbreviations{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::int64_t sumOf(const OrderedMap<std::int64_t>& counts) {
-  std::int64_t sum = 0;
-  for (const auto& [id, count] : counts) sum += count;
-  return sum;
-}
-
 // Quarters of the busiest day, compared in whole numbers so that a boundary such as 25 of 100
 // lands in the lower level.
 int dayLevel(std::int64_t keyPresses, std::int64_t largest) {
@@ -33,15 +27,6 @@ int dayLevel(std::int64_t keyPresses, std::int64_t largest) {
 }
 
 }  // namespace
-
-std::int64_t totalKeystrokes(const GameState& state) { return sumOf(state.totalKeyPresses); }
-
-std::int64_t goldenTotal(const GameState& state) { return sumOf(state.goldenHarvests); }
-
-std::int64_t countOf(const OrderedMap<std::int64_t>& counts, std::string_view id) {
-  const auto found = counts.find(std::string(id));
-  return found != counts.end() ? found->second : 0;
-}
 
 int discoveredCount(const GameState& state) {
   int discovered = 0;
@@ -98,12 +83,7 @@ std::vector<KeyListEntry> keyList(const GameState& state, const KeyLabelTexts* l
   list.reserve(state.totalKeyPresses.size());
   for (const auto& [id, count] : state.totalKeyPresses) {
     if (std::string_view(id).starts_with(kSpacerPrefix)) continue;
-    const auto cell = state.cells.find(id);
-    std::string name = cell != state.cells.end() ? cell->second.label : id;
-    if (labels && cell != state.cells.end()) {
-      if (const auto label = labels->find(id); label != labels->end()) name = label->second;
-    }
-    list.push_back({id, std::move(name), count});
+    list.push_back({id, keyName(state, id, labels), count});
   }
   std::stable_sort(list.begin(), list.end(),
                    [](const KeyListEntry& a, const KeyListEntry& b) { return a.count > b.count; });

@@ -11,21 +11,13 @@
 
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
+#include "farm/farm_totals.h"
 #include "farm/game_state.h"
 #include "view/key_labels.h"
 
 // What the Farm Stats panel shows, worked out from the game record alone. Nothing here paints,
 // and today's date comes in as an argument, so every figure can be checked exactly.
 namespace growdeck {
-
-// Every count in `totalKeyPresses`, spacers and keys without a plot included.
-std::int64_t totalKeystrokes(const GameState& state);
-
-// Every count in `goldenHarvests`.
-std::int64_t goldenTotal(const GameState& state);
-
-// A map's count for one id; an id that was never counted counts 0.
-std::int64_t countOf(const OrderedMap<std::int64_t>& counts, std::string_view id);
 
 // Catalogue crops harvested at least once; ids the catalogue lacks never count.
 int discoveredCount(const GameState& state);
@@ -66,8 +58,7 @@ struct KeyListEntry {
 };
 
 // Counted keys without the spacers, most pressed first; equal counts keep the map's order.
-// A key is named by `labels` (the user's keyboard layout) when it has one there, else by its
-// plot's label.
+// Keys are named as keyName names them.
 std::vector<KeyListEntry> keyList(const GameState& state, const KeyLabelTexts* labels = nullptr);
 
 // The count a full bar stands for: the first entry's, or 1 for an empty list.

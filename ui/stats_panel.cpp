@@ -91,6 +91,9 @@ StatsPanel::StatsPanel(WindowOperations& window, std::function<void()> onClose, 
                      "#statsHeader { background: %4; border: none; border-bottom: 2px solid %3; }"
                      "#statsClose { background: transparent; border: 1px solid %5; color: %6; font-size: 16px;"
                      " padding: 2px 8px; border-radius: 2px; }"
+                     "#statsExport { background: transparent; border: 1px solid %5; color: %6; font-size: 11px;"
+                     " padding: 4px 8px; border-radius: 2px; }"
+                     "#statsExport:hover { color: %7; }"
                      "#calendarBox { background: %4; border: 1px solid %5; border-radius: 3px; }"
                      "QScrollArea, #statsBodyContent, #calendarViewport { background: transparent; border: none; }"
                      "QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
@@ -100,7 +103,8 @@ StatsPanel::StatsPanel(WindowOperations& window, std::function<void()> onClose, 
                      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
           .arg(css(palette::bg))
           .arg(kBorder)
-          .arg(css(palette::border), css(palette::tile), css(palette::tileBorder), css(palette::textDim)));
+          .arg(css(palette::border), css(palette::tile), css(palette::tileBorder), css(palette::textDim),
+               css(palette::text)));
 
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
@@ -130,6 +134,17 @@ QWidget* StatsPanel::createHeader() {
   auto* title = makeLabel(QStringLiteral("Farm Stats"), uiFont(16, QFont::Bold, -0.01), palette::text);
   row->addWidget(title, 0, Qt::AlignVCenter);
   row->addStretch(1);
+  auto* exportButton = new QPushButton(QString::fromUtf8("Export\u2026"));
+  exportButton->setObjectName(QStringLiteral("statsExport"));
+  exportButton->setCursor(Qt::PointingHandCursor);
+  exportButton->setFocusPolicy(Qt::NoFocus);
+  exportButton->hide();
+  QObject::connect(exportButton, &QPushButton::clicked, this, [this] {
+    if (onExport_) onExport_();
+  });
+  exportButton_ = exportButton;
+  row->addWidget(exportButton, 0, Qt::AlignVCenter);
+  row->addSpacing(8);
   auto* close = new QPushButton(QString::fromUtf8("\u00D7"));
   close->setObjectName(QStringLiteral("statsClose"));
   close->setCursor(Qt::PointingHandCursor);
@@ -139,6 +154,11 @@ QWidget* StatsPanel::createHeader() {
   });
   row->addWidget(close, 0, Qt::AlignVCenter);
   return header;
+}
+
+void StatsPanel::setOnExport(std::function<void()> onExport) {
+  onExport_ = std::move(onExport);
+  exportButton_->setVisible(static_cast<bool>(onExport_));
 }
 
 QWidget* StatsPanel::createBody() {

@@ -45,6 +45,8 @@ class StatsPanel : public QWidget {
   void setGameState(const GameState& state);
   // Key names from the user's keyboard layout, used from the next setGameState on.
   void setKeyLabels(KeyLabelTexts labels) { keyLabels_ = std::move(labels); }
+  // Shows the header's "Export…" button, which calls `onExport`.
+  void setOnExport(std::function<void()> onExport);
 
   // The panel itself, without the backdrop.
   QWidget* panel() const { return panel_; }
@@ -73,11 +75,13 @@ class StatsPanel : public QWidget {
 
   WindowOperations& window_;
   std::function<void()> onClose_;
+  std::function<void()> onExport_;
   Today today_;
 
   QWidget* panel_ = nullptr;
   QScrollArea* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
+  QWidget* exportButton_ = nullptr;
 
   QLabel* keystrokes_ = nullptr;
   QLabel* harvested_ = nullptr;

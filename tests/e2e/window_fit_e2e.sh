@@ -75,7 +75,7 @@ scenario_grip_minimum() {
 
   # "Reset Size and Place", from the window's menu.
   open_window_menu $((x + w / 2)) $((y + h / 2))
-  pick_item 8
+  pick_item 9
   sleep 0.5
   e2e_screenshot e2e-fit-reset
   read -r x y w h <<<"$(place)"

@@ -20,6 +20,7 @@ struct ParseCase {
   std::vector<std::string_view> arguments;
   Action action;
   std::string error;
+  std::string exportTarget = {}, exportFormat = {};
 };
 
 TEST(ParseCommandLine, GnuOptionsAndOneLineErrors) {
@@ -43,6 +44,20 @@ TEST(ParseCommandLine, GnuOptionsAndOneLineErrors) {
       {{"-"}, Action::Fail, seeHelp("unexpected argument '-'")},
       {{""}, Action::Fail, seeHelp("unexpected argument ''")},
       {{"--", "--help"}, Action::Fail, seeHelp("unexpected argument '--help'")},
+      // The export takes a file and a format, in either order.
+      {{"--export-stats", "farm.csv"}, Action::ExportStats, "", "farm.csv"},
+      {{"--export-stats=-"}, Action::ExportStats, "", "-"},
+      {{"--export-stats", "-", "--export-format", "json"}, Action::ExportStats, "", "-", "json"},
+      {{"--export-format=csv", "--export-stats", "farm.txt"}, Action::ExportStats, "", "farm.txt", "csv"},
+      // --help still answers alone, after an export as before one.
+      {{"--export-stats", "farm.csv", "--help"}, Action::ShowHelp, "", "farm.csv"},
+      {{"--export-stats"}, Action::Fail, seeHelp("option '--export-stats' needs a value: FILE")},
+      {{"--export-stats", "a.csv", "b.csv"}, Action::Fail, seeHelp("unexpected argument 'b.csv'")},
+      {{"--export-stats", "-", "--export-format", "xml"}, Action::Fail, seeHelp("unknown export format 'xml': csv or json")},
+      {{"--export-format", "JSON", "--export-stats", "-"},
+       Action::Fail,
+       seeHelp("unknown export format 'JSON': csv or json")},
+      {{"--export-format", "json"}, Action::Fail, seeHelp("option '--export-format' goes with '--export-stats'")},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_command_line(c.arguments);
@@ -50,6 +65,9 @@ TEST(ParseCommandLine, GnuOptionsAndOneLineErrors) {
     for (auto argument : c.arguments) shown += " [" + std::string(argument) + "]";
     EXPECT_EQ(parsed.action, c.action) << shown;
     EXPECT_EQ(parsed.error, c.error) << shown;
+    if (c.action == Action::Fail) continue;
+    EXPECT_EQ(parsed.exportTarget, c.exportTarget) << shown;
+    EXPECT_EQ(parsed.exportFormat, c.exportFormat) << shown;
   }
 }
 
@@ -138,9 +156,14 @@ struct AnswerCase {
 TEST(AnswerCommandLine, HelpAndVersionOnStandardOutputErrorsOnStandardError) {
   const AnswerCase cases[] = {
       {{}, std::nullopt, "", ""},
-      {{.action = Action::ShowHelp, .error = ""}, 0, help_text(), ""},
-      {{.action = Action::ShowVersion, .error = ""}, 0, version_text(), ""},
-      {{.action = Action::Fail, .error = "growdeck: wrong"}, 2, "", "growdeck: wrong\n"},
+      {{.action = Action::ShowHelp, .error = "", .exportTarget = "", .exportFormat = ""}, 0, help_text(), ""},
+      {{.action = Action::ShowVersion, .error = "", .exportTarget = "", .exportFormat = ""}, 0, version_text(), ""},
+      {{.action = Action::Fail, .error = "growdeck: wrong", .exportTarget = "", .exportFormat = ""},
+       2,
+       "",
+       "growdeck: wrong\n"},
+      // The export is not answered here: it runs.
+      {{.action = Action::ExportStats, .error = "", .exportTarget = "-", .exportFormat = ""}, std::nullopt, "", ""},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;

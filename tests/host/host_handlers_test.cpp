@@ -52,7 +52,8 @@ class HostHandlers : public ::testing::Test {
     app.window = &window;
     app.exitApp = [this](int status) { exitStatuses.push_back(status); };
     ASSERT_FALSE(setup_tray(app).has_value());
-    for (EventName name : {messages::kToggleStats, messages::kToggleHeatmap, messages::kTogglePerspective})
+    for (EventName name :
+         {messages::kToggleStats, messages::kToggleHeatmap, messages::kTogglePerspective, messages::kExportStats})
       bridge.listen(name, [this, name](const nlohmann::json& payload) {
         events.emplace_back(name.text);
         payloads.push_back(payload);
@@ -76,13 +77,14 @@ class HostHandlers : public ::testing::Test {
 TEST_F(HostHandlers, TrayMenuKeepsTheSixItemsInOrderWithQuitLast) {
   // The window's five, a separator (no id), the program's own items, a separator, Quit.
   EXPECT_EQ(menuIds(app), (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "", "pause",
-                                                    "settings", "reset-place", "", "quit"}));
+                                                    "settings", "export", "reset-place", "", "quit"}));
   EXPECT_EQ(menuTexts(app), (std::vector<std::string>{"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left",
                                                       "Stats", "Quit"}));
   EXPECT_TRUE(app.trayMenu->actions().at(5)->isSeparator());
   const QList<QAction*> actions = app.trayMenu->actions();
   EXPECT_TRUE(actions.at(actions.size() - 2)->isSeparator());
   EXPECT_EQ(app.trayItems.pause->text().toStdString(), "Pause Counting");
+  EXPECT_EQ(app.trayMenu->actions().at(8)->text().toStdString(), "Export\u2026");
   for (QAction* action : app.trayMenu->actions()) {
     if (action->isSeparator()) continue;
     EXPECT_TRUE(action->isEnabled());
@@ -188,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                {"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"},
                                {"toggle-stats", "toggle-stats"}},
+                      // The file dialog needs no board: a hidden window stays hidden.
+                      MenuCase{"export_while_hidden",
+                               {"show", "export"},
+                               false,
+                               true,
+                               {"Show Window", "Unpin from Top", "Heatmap", "Perspective: Left", "Stats", "Quit"},
+                               {"export-stats"}},
                       MenuCase{"pin_while_hidden_then_show",
                                {"show", "pin", "show"},
                                true,

@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "shell/messages.h"
 #include "stats_test_support.h"
+#include "temp_folder.h"
 #include "ui/permission_screen.h"
 #include "ui/stats_panel.h"
 
@@ -440,6 +445,73 @@ TEST_F(AppShellTest, KeyLabelsFromTheHostReachTheBoard) {
   bridge.emit(messages::kKeyLabels, {{"labels", {{"KeyY", "Z"}}}});
   settle();
   EXPECT_EQ(shell->board()->keyLabels(), (KeyLabelTexts{{"KeyY", "Z"}}));
+}
+
+// Picks `path` in the open export dialog and confirms it, as the user would.
+void chooseInExportDialog(QWidget& window, const std::filesystem::path& path) {
+  auto* dialog = window.findChild<QFileDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  // Typed into the name field, as the user would: a whole path is taken there too.
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(path.string()));
+  static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, the Save button's
+  // The dialog deletes itself once closed; let that happen.
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The export dialog starts in the user's documents, else the home folder: one of the test's.
+struct TemporaryHome {
+  TemporaryHome() : saved(qgetenv("HOME")) { qputenv("HOME", QByteArray::fromStdString(temp.path().string())); }
+  ~TemporaryHome() { qputenv("HOME", saved); }
+  testing::TempFolder temp;
+  QByteArray saved;
+};
+
+TEST_F(AppShellTest, ExportFromTheMenuWritesTheLatestFiguresWithTheLayoutsLabels) {
+  TemporaryHome home;
+  const testing::TempFolder& temp = home.temp;
+  replies = {Reply::Granted};
+  makeShell();
+  bridge.emit(messages::kKeyLabels, {{"labels", {{"KeyA", "Q"}}}});
+  emitEvent(messages::kExportStats);
+  emitEvent(messages::kExportStats);
+  EXPECT_EQ(window.findChildren<QFileDialog*>().size(), 1) << "asking again brings the open dialog forward";
+  // Counted while the dialog is open: the export holds what the farm holds when the file is chosen.
+  shell->model().applyKeyPress("KeyA");
+  shell->model().applyKeyPress("KeyA");
+  chooseInExportDialog(window, temp.path() / "farm.json");
+  EXPECT_TRUE(window.findChildren<QFileDialog*>().empty());
+
+  const auto exported = nlohmann::json::parse(testing::readText(temp.path() / "farm.json"));
+  EXPECT_EQ(exported.at("version"), 1);
+  EXPECT_EQ(exported.at("totals").at("keyPresses"), 2);
+  EXPECT_EQ(exported.at("keys").at(30), (nlohmann::json{{"id", "KeyA"}, {"label", "Q"}, {"keyPresses", 2}}));
+  EXPECT_TRUE(window.findChildren<QMessageBox*>().empty());
+}
+
+TEST_F(AppShellTest, ExportButtonOfTheStatsPanelOpensTheDialogAndAFailureIsSaid) {
+  TemporaryHome home;
+  replies = {Reply::Granted};
+  makeShell();
+  emitEvent(messages::kToggleStats);
+  QPushButton* button = nullptr;
+  for (auto* candidate : shell->statsPanel()->findChildren<QPushButton*>()) {
+    if (candidate->text() == QString::fromUtf8("Export\u2026")) button = candidate;
+  }
+  ASSERT_NE(button, nullptr);
+  button->click();
+  settle();
+  chooseInExportDialog(window, home.temp.path() / "farm.txt");
+  const auto boxes = window.findChildren<QMessageBox*>();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes.front()->text().contains(QStringLiteral("should end in .csv or .json")))
+      << boxes.front()->text().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(home.temp.path() / "farm.txt"));
+  EXPECT_TRUE(shell->statsOpen()) << "the panel stays open";
+  boxes.front()->close();
 }
 
 TEST(KeyLabelsPayload, KeepsTextLabelsAndNothingElse) {

@@ -241,6 +241,24 @@ TEST_F(StatsPanelTest, BackdropClickClosesDragMovesAndThePanelKeepsItsClicks) {
   EXPECT_EQ(closes, 2);
 }
 
+TEST_F(StatsPanelTest, ExportButtonShowsOnceThereIsAnExportAndCallsIt) {
+  panel.show();
+  QApplication::processEvents();
+  auto* button = labelWithText<QPushButton>(QString::fromUtf8("Export\u2026"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isVisible());
+  int exports = 0;
+  panel.setOnExport([&] { ++exports; });
+  EXPECT_TRUE(button->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(exports, 1);
+  EXPECT_EQ(closes, 0) << "a click on the button is not a click beside the panel";
+  // In the header, left of the close button.
+  const auto* close = labelWithText<QPushButton>(QString::fromUtf8("\u00D7"));
+  EXPECT_LT(button->mapTo(&panel, QPoint()).x(), close->mapTo(&panel, QPoint()).x());
+  EXPECT_EQ(button->parentWidget(), close->parentWidget());
+}
+
 TEST_F(StatsPanelTest, CalendarSquaresCarryTheirDays) {
   panel.setGameState(playedGame());
   const auto* calendar = panel.findChild<stats::CalendarGrid*>();
