@@ -17,9 +17,9 @@ namespace growdeck {
 template <class Value>
 using OrderedMap = nlohmann::ordered_map<std::string, Value>;
 
-// One plot of the board.
+// The game's record of one slot's key (the board draws it as a plot).
 struct Cell {
-  std::string keyCode;
+  std::string keyId;  // saved as "keyCode"
   std::string label;
   Stage stage = Stage::Empty;
   std::int64_t hitCount = 0;

@@ -12,7 +12,7 @@ OrderedMap<Cell> createInitialCells() {
   cells.reserve(kBoardSlots);
   forEachSlot([&](const KeySlot& slot, int row, double col) {
     Cell cell;
-    cell.keyCode = slot.keyCode;
+    cell.keyId = slot.keyCode;
     cell.label = slot.label;
     cell.row = row;
     cell.col = col;

@@ -128,7 +128,7 @@ Cell newCell(const std::string& key) {
   static const OrderedMap<Cell> initialCells = createInitialCells();
   if (auto found = initialCells.find(key); found != initialCells.end()) return found->second;
   Cell cell;
-  cell.keyCode = key;
+  cell.keyId = key;
   return cell;
 }
 
@@ -145,7 +145,7 @@ Cell readCell(const std::string& key, const json& stored) {
     cell.unknownMembers[name] = value;
   }
 
-  readString(stored, "keyCode", cell.keyCode);
+  readString(stored, "keyCode", cell.keyId);
   readString(stored, "label", cell.label);
   if (auto stage = readStage(stored, "stage")) cell.stage = *stage;
   readCount(stored, "hitCount", cell.hitCount);
@@ -237,7 +237,7 @@ json optionalTime(const std::optional<Millis>& time) { return time ? json(*time)
 
 json cellJson(const Cell& cell) {
   json out = cell.unknownMembers.is_object() ? cell.unknownMembers : json::object();
-  out["keyCode"] = cell.keyCode;
+  out["keyCode"] = cell.keyId;
   out["label"] = cell.label;
   out["stage"] = stageName(cell.stage);
   out["hitCount"] = cell.hitCount;

@@ -93,7 +93,7 @@ int run(int argc, char** argv, const UiFactory& createUi, const StatsExporter& e
   static char* qtArgv[] = {name, nullptr};
   QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName("Growdeck");
-  QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
+  QApplication::setApplicationVersion(QUtf8StringView(kVersion).toString());
   QApplication::setOrganizationDomain("quillmoss.com");
   QApplication::setDesktopFileName(QUtf8StringView(kApplicationId).toString());
   // The tray keeps the program alive while the window is hidden.

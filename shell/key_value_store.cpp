@@ -113,6 +113,15 @@ std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) {
   return *found;
 }
 
+std::optional<nlohmann::json> KeyValueStore::take(const std::string& key) {
+  open();
+  auto found = values_.find(key);
+  if (found == values_.end()) return std::nullopt;
+  std::optional<nlohmann::json> value(std::move(*found));
+  values_.erase(key);
+  return value;
+}
+
 void KeyValueStore::set(const std::string& key, nlohmann::json value) {
   open();
   values_[key] = std::move(value);

@@ -12,9 +12,14 @@ namespace growdeck {
 
 class StoreWriter;
 
-// Far above any store the program writes (some tens of kilobytes), and small enough that a
-// file that is not a store cannot exhaust memory.
-inline constexpr std::size_t kMaxStoreFileBytes = 16 * 1024 * 1024;
+// Five times the largest store the program can write, small enough that a file at the limit
+// costs little. The game record is bounded whatever the years of play: 62 plots with at most
+// three harvest times each, 100 crops, 28 days, counts of at most 16 digits; with every field
+// set and every count at its top it is 53 KB written out (a played game is about 28 KB).
+// Parsed, a file of small values takes some 25 times its size, held about twice while the
+// game runs, so one at this limit costs some 30 MB; the room left is for members a newer
+// version may add.
+inline constexpr std::size_t kMaxStoreFileBytes = 256 * 1024;
 
 // store.json in the per-user data folder of the application ($XDG_DATA_HOME/
 // com.quillmoss.growdeck/, ~/.local/share/... by default).
@@ -48,6 +53,9 @@ class KeyValueStore {
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   std::optional<nlohmann::json> get(const std::string& key);
+  // The value, moved out of the store rather than copied: for a value that is set again
+  // before the next save, so that a large one is not held twice.
+  std::optional<nlohmann::json> take(const std::string& key);
   void set(const std::string& key, nlohmann::json value);
   // Writes the whole store to its file, in the background.
   void save();

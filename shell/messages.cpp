@@ -4,16 +4,17 @@ namespace growdeck::messages {
 
 namespace {
 
-constexpr const char* kKeyCodeMember = "key_code";
+// The member holds a key id ("KeyA"); its wire name stays as the other side knows it.
+constexpr const char* kKeyIdMember = "key_code";
 constexpr const char* kLabelsMember = "labels";
 
 }  // namespace
 
-nlohmann::json keyPressPayload(std::string_view keyId) { return {{kKeyCodeMember, std::string(keyId)}}; }
+nlohmann::json keyPressPayload(std::string_view keyId) { return {{kKeyIdMember, std::string(keyId)}}; }
 
 std::optional<std::string> keyPressKeyId(const nlohmann::json& payload) {
   if (!payload.is_object()) return std::nullopt;
-  auto found = payload.find(kKeyCodeMember);
+  auto found = payload.find(kKeyIdMember);
   if (found == payload.end() || !found->is_string()) return std::nullopt;
   return found->get<std::string>();
 }

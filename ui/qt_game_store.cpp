@@ -1,9 +1,10 @@
 #include "ui/qt_game_store.h"
 
+#include <thread>
 #include <utility>
 
+#include <QMetaObject>
 #include <QObject>
-#include <QTimer>
 
 #include "farm/saved_game.h"
 #include "shell/key_value_store.h"
@@ -17,12 +18,20 @@ constexpr const char* kGameStateKey = "gameState";
 class QtGameStore final : public GameStore {
  public:
   explicit QtGameStore(std::filesystem::path file) : store_(std::move(file)) {}
+  // The read is waited for: it touches the store, which goes with this.
+  ~QtGameStore() override {
+    if (reader_.joinable()) reader_.join();
+  }
 
   void load(std::function<void(const nlohmann::json& stored)> answer) override {
-    // Answered from the event loop, never from inside the call; an answer still queued when
-    // the store goes away is dropped together with answerContext_.
-    QTimer::singleShot(0, &answerContext_, [this, answer = std::move(answer)] {
-      auto stored = store_.get(kGameStateKey);
+    if (reader_.joinable()) reader_.join();
+    // Read and parsed on a thread of its own, so that the UI thread goes on at once (and
+    // starts the key listener: presses made meanwhile are counted into the game once it is
+    // there). The store is not touched on the UI thread before the answer: the model saves
+    // only after it. The answer comes from the event loop, never from inside the call; one
+    // still queued when the store goes away is dropped together with answerContext_.
+    reader_ = std::thread([this, answer = std::move(answer)]() mutable {
+      auto stored = store_.take(kGameStateKey);
       // A game is an object. Anything else in its place (an array, a number, a string) is
       // kept for the user to look at, like a file that cannot be read, before a new game is
       // saved over it.
@@ -30,7 +39,10 @@ class QtGameStore final : public GameStore {
         store_.setAside("holds a gameState that is not a game");
         stored.reset();
       }
-      answer(stored ? *stored : nlohmann::json(nullptr));
+      QMetaObject::invokeMethod(
+          &answerContext_,
+          [answer = std::move(answer), stored = std::move(stored)] { answer(stored ? *stored : nlohmann::json(nullptr)); },
+          Qt::QueuedConnection);
     });
   }
 
@@ -44,6 +56,7 @@ class QtGameStore final : public GameStore {
  private:
   KeyValueStore store_;
   QObject answerContext_;
+  std::thread reader_;
 };
 
 }  // namespace

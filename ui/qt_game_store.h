@@ -7,8 +7,9 @@
 
 namespace growdeck {
 
-// The saved game in store.json in the user's data folder. Loading answers later on the
-// calling thread's event loop; saving hands the record to the store's writer thread.
+// The saved game in store.json in the user's data folder. Loading reads the file on a thread
+// of its own and answers later on the calling thread's event loop; saving hands the record to
+// the store's writer thread.
 // Destroying the store returns only once every save made so far is on disk, so tearing the
 // UI down on quit leaves the final save written.
 std::unique_ptr<GameStore> makeGameStore();

@@ -289,4 +289,35 @@ SCRIPT
     e2e_fail "the daily figures are $days, expected one entry each for $yesterday, $today and $next_year holding 280"
 }
 
+# A saved game near the largest file the loader takes (a full board and a member of a newer
+# version, of small values that cost the most memory once parsed): typing at once after the
+# start is counted into it. Prints how long the window took, the memory and what was counted.
+scenario_large_store() {
+  mkdir -p "$(dirname "$(e2e_store)")"
+  local members=${LARGE_STORE_MEMBERS:-80000}
+  jq -c --argjson n "$members" '.gameState.totalKeyPresses.KeyA = 1000 | .gameState.cells.KeyA.fromANewerVersion = [range($n) | {}]' \
+    "$E2E_ROOT/tests/farm/data/new_game.json" >"$(e2e_store)"
+  local size
+  size=$(stat -c %s "$(e2e_store)")
+  # Within the loader's limit of 256 KiB, which it is just under.
+  [ "$size" -le 262144 ] || e2e_fail "the store is $size bytes, over the limit"
+  local started=$EPOCHREALTIME
+  e2e_start_growdeck first
+  e2e_wait_window
+  local shown=$EPOCHREALTIME
+  e2e_focus_xterm 80x20+40+500
+  type_a 20 10
+  local pid
+  pid=$(e2e_growdeck_pid)
+  local peak
+  peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
+  sleep 0.5
+  kill -TERM "$pid"
+  e2e_expect_clean_exit first "SIGTERM after typing at once"
+  echo "store of $size bytes: window after $(awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.2f", b - a }') s, peak memory $((peak / 1024)) MB"
+  expect_saved_key_a 1020 "20 presses typed at once after the start, over 1000 stored"
+  jq -e --argjson n "$members" '.gameState.cells.KeyA.fromANewerVersion | length == $n' "$(e2e_store)" >/dev/null ||
+    e2e_fail "the newer version's member was not kept"
+}
+
 e2e_run_scenario "$scenario"

@@ -16,7 +16,7 @@ TEST(NewGame, OneFreshPlotPerSlotInLayoutOrder) {
   forEachSlot([&](const KeySlot& slot, int row, double col) {
     EXPECT_EQ(cell->first, slot.keyCode);
     const Cell& plot = cell->second;
-    EXPECT_EQ(plot.keyCode, slot.keyCode);
+    EXPECT_EQ(plot.keyId, slot.keyCode);
     EXPECT_EQ(plot.label, slot.label);
     EXPECT_EQ(plot.row, row);
     EXPECT_EQ(plot.col, col);

@@ -222,7 +222,7 @@ TEST(SavedGame, CellsAreTakenAsStored) {
   ASSERT_EQ(loaded.cells.size(), 3u);
   EXPECT_EQ(loaded.cells.at("KeyA"), newGameCell("KeyA"));
   EXPECT_EQ(loaded.cells.at("Mystery").hitCount, 2);
-  EXPECT_EQ(loaded.cells.at("Mystery").keyCode, "Mystery");
+  EXPECT_EQ(loaded.cells.at("Mystery").keyId, "Mystery");
   EXPECT_EQ(loaded.cells.at("Tab"), newGameCell("Tab"));
   EXPECT_EQ(migrateGameState({{"cells", json::object()}}).cells.size(), 0u);
 }

@@ -4,13 +4,19 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "farm/crop_catalogue.h"
 #include "farm/new_game.h"
 #include "farm/saved_game.h"
+#include "shell/key_value_store.h"
+#include "shell/store_writer.h"
 #include "temp_folder.h"
 
 namespace growdeck {
@@ -23,7 +29,11 @@ using testing::writeText;
 
 // Runs queued calls until `answered` holds something, as the UI's event loop would.
 void waitFor(const std::optional<json>& answered) {
-  for (int round = 0; round < 100 && !answered; ++round) QCoreApplication::processEvents();
+  // The file is read on another thread; its answer is queued when the read is done.
+  for (int round = 0; round < 500 && !answered; ++round) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 GameState someGame(std::int64_t presses) {
@@ -112,6 +122,40 @@ TEST(QtGameStore, AnswerStillQueuedWhenTheStoreGoesIsDropped) {
   }
   for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
   EXPECT_FALSE(answered);
+}
+
+// The largest game the rules can make: every plot with every field set, at the longest crop
+// name and the largest counts, every crop harvested, golden too, and all the days kept.
+GameState largestGame() {
+  GameState state = createDefaultGameState();
+  std::string longestCrop;
+  for (const Crop& crop : cropCatalogue()) {
+    if (crop.id.size() > longestCrop.size()) longestCrop = crop.id;
+    state.harvestsByCrop[std::string(crop.id)] = kMaxSavedInteger;
+    state.goldenHarvests[std::string(crop.id)] = kMaxSavedInteger;
+  }
+  for (auto& [key, cell] : state.cells) {
+    cell.stage = Stage::Overworked;
+    cell.hitCount = cell.preOverworkedHitCount = kMaxSavedInteger;
+    cell.cropId = longestCrop;
+    cell.isGolden = cell.hasPest = true;
+    cell.fallowUntil = cell.overworkedUntil = cell.pestSince = kMaxSavedInteger;
+    cell.harvestTimestamps.assign(3, kMaxSavedInteger);  // the third harvest in the window rests the plot
+    cell.preOverworkedStage = Stage::Watering;
+    state.totalKeyPresses[key] = kMaxSavedInteger;
+  }
+  state.totalHarvested = state.totalPestsRemoved = kMaxSavedInteger;
+  for (std::size_t day = 0; day < kMaxDailyStatsKept; ++day) {
+    state.dailyStats.push_back({"2026-12-" + std::to_string(10 + day), kMaxSavedInteger, kMaxSavedInteger,
+                                kMaxSavedInteger});
+  }
+  return state;
+}
+
+TEST(QtGameStore, TheLargestGameIsFarWithinTheLimitOfAStoreFile) {
+  const std::size_t size = storeFileText(json{{"gameState", toJson(largestGame())}}).size();
+  std::printf("the largest game the rules can make is %zu bytes written out\n", size);
+  EXPECT_LE(size * 4, kMaxStoreFileBytes);
 }
 
 }  // namespace
