@@ -246,10 +246,10 @@ void AppShell::updateDrawnRegion() {
   std::vector<PlotOutline> plots;
   if (viewMode_ == ViewMode::Farm) {
     const Millis now = ports_.clocks.wall();
-    for (const PlotPicture& plot : board_->frame().plots()) plots.push_back({plot.prism, plotRises(plot, now)});
+    for (const PlotPicture& plot : board_->farm().plots()) plots.push_back({plot.prism, plotRises(plot, now)});
   } else {
     // The heatmap's columns carry their texts on their top faces; nothing rises above them.
-    for (const auto& [key, prism] : board_->frame().framePrisms()) plots.push_back({prism, {}});
+    for (const auto& [key, prism] : board_->farm().framePrisms()) plots.push_back({prism, {}});
   }
   std::vector<QRectF> sprites;
   for (const Sprite* sprite : board_->characters().layer().paintOrder()) {

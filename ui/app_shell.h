@@ -14,7 +14,7 @@
 #include "shell/window_operations.h"
 #include "view/board_widget.h"
 #include "ui/input_region.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 namespace growdeck {
 
@@ -35,7 +35,7 @@ class AppShell : public QWidget {
     // The shell's own timers: the permission poll and the drag border's.
     TimerService& timers;
     GameModel::Ports model;
-    FarmFrame::Clocks clocks;
+    FarmView::Clocks clocks;
   };
 
   enum class Permission { Unknown, Denied, Granted };

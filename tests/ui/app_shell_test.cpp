@@ -123,7 +123,7 @@ class AppShellTest : public ::testing::Test {
     return std::make_unique<AppShell>(
         AppShell::Ports{bridge, windowOps, timers,
                         GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
-                        FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
+                        FarmView::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
         &window);
   }
 
@@ -423,13 +423,13 @@ TEST_F(AppShellTest, TogglesFlipTheirStateInEveryPermissionState) {
 
   emitEvent(messages::kToggleHeatmap);
   EXPECT_EQ(shell->viewMode(), ViewMode::Heatmap);
-  EXPECT_EQ(shell->board()->frame().viewMode(), ViewMode::Heatmap);
+  EXPECT_EQ(shell->board()->farm().viewMode(), ViewMode::Heatmap);
   emitEvent(messages::kToggleHeatmap);
   EXPECT_EQ(shell->viewMode(), ViewMode::Farm);
 
   emitEvent(messages::kTogglePerspective);
   EXPECT_TRUE(shell->flipX());
-  EXPECT_TRUE(shell->board()->frame().flipX());
+  EXPECT_TRUE(shell->board()->farm().flipX());
   emitEvent(messages::kToggleStats);
   EXPECT_FALSE(shell->statsOpen());
 }
