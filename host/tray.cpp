@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "host/dialog_place.h"
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/settings_file.h"
@@ -112,6 +113,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
   allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
   addItem(*menu, app, "settings", kSettingsLabel);
   addItem(*menu, app, "export", kExportLabel);
+  addItem(*menu, app, "reset-place", "Reset Size and Place");
   // Quit stays last, whatever is added above it.
   menu->addSeparator();
   addItem(*menu, app, "quit", "Quit");
@@ -197,7 +199,9 @@ void hide_from_menu(HostApp& app) {
     toggle_window(app);
     update_tray_menu_labels(app);
   });
-  question->open();
+  // Modal to the board, above it and beside it, like every dialog of the program.
+  question->setWindowModality(Qt::WindowModal);
+  show_beside_board(app, *question);
 }
 
 }  // namespace
@@ -226,6 +230,8 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     remember_window_place(app);
   } else if (id == "stats") {
     reveal_window(app);
+    // The panel closes with Escape, which needs the keyboard focus in the window.
+    if (app.window) app.window->focusWindow();
     app.bridge.emit(messages::kToggleStats, nullptr);
   } else if (id == "export") {
     // The game and its figures are the UI's; it asks where they go.
@@ -248,9 +254,9 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
   } else if (id == "settings") {
     if (!app.settingsWindow) app.settingsWindow = std::make_unique<SettingsWindow>(app);
     app.settingsWindow->refresh();
-    app.settingsWindow->show();
-    app.settingsWindow->raise();
-    app.settingsWindow->activateWindow();
+    show_beside_board(app, *app.settingsWindow);
+  } else if (id == "reset-place") {
+    reset_window_place(app);
   } else if (id == "quit") {
     if (app.exitApp) app.exitApp(0);
   }
