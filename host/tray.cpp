@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "host/dialog_place.h"
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/settings_file.h"
@@ -87,6 +88,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
   allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
   addItem(*menu, app, "settings", kSettingsLabel);
   addItem(*menu, app, "export", kExportLabel);
+  addItem(*menu, app, "reset-place", "Reset Size and Place");
   // Quit stays last, whatever is added above it.
   menu->addSeparator();
   addItem(*menu, app, "quit", "Quit");
@@ -200,6 +202,8 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     remember_window_place(app);
   } else if (id == "stats") {
     reveal_window(app);
+    // The panel closes with Escape, which needs the keyboard focus in the window.
+    if (app.window) app.window->focusWindow();
     app.bridge.emit(messages::kToggleStats, nullptr);
   } else if (id == "export") {
     // The game and its figures are the UI's; it asks where they go.
@@ -222,9 +226,9 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
   } else if (id == "settings") {
     if (!app.settingsWindow) app.settingsWindow = std::make_unique<SettingsWindow>(app);
     app.settingsWindow->refresh();
-    app.settingsWindow->show();
-    app.settingsWindow->raise();
-    app.settingsWindow->activateWindow();
+    show_beside_board(app, *app.settingsWindow);
+  } else if (id == "reset-place") {
+    reset_window_place(app);
   } else if (id == "quit") {
     if (app.exitApp) app.exitApp(0);
   }

@@ -13,6 +13,7 @@
 #include "shell/message_bridge.h"
 #include "shell/window_operations.h"
 #include "view/board_widget.h"
+#include "ui/input_region.h"
 #include "view/farm_view.h"
 
 namespace growdeck {
@@ -61,6 +62,10 @@ class AppShell : public QWidget {
   // Where the window takes the pointer now: the board's outline and the grip, or the whole
   // window while the statistics panel or the permission screen covers it.
   QRegion inputRegion() const;
+  // What the window shows now: the board's plots, what rises above them and its characters,
+  // and the grip's dots, or the whole window while the panel or the permission screen covers
+  // it; nothing while the permission is not known yet.
+  QRegion drawnRegion() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -84,6 +89,9 @@ class AppShell : public QWidget {
   void cancelTimer(TimerId& id);
   // Tells the window where it takes the pointer; after every change of size, view or panel.
   void updateInputRegion();
+  // Tells the window what it draws, when that changed: after every repaint of the board, and
+  // with the input region.
+  void updateDrawnRegion();
 
   Ports ports_;
   std::unique_ptr<GameModel> model_;
@@ -107,6 +115,12 @@ class AppShell : public QWidget {
   PermissionScreen* permissionScreen_ = nullptr;
   DragBorder* border_ = nullptr;
   std::unique_ptr<StatsExportDialog> exportDialog_;
+
+  // What the drawn region was last worked out from.
+  std::vector<PlotOutline> drawnPlots_;
+  QRegion plotsDrawn_;
+  QRegion spritesDrawn_;
+  bool haveDrawn_ = false;
 
   std::vector<MessageBridge::Unlisten> unlisten_;
   // Answers can arrive after the shell is gone; they check this first.

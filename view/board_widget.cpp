@@ -265,6 +265,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     farm_.paint(painter);
     characters_.paint(painter);
   });
+  if (callbacks_.onPainted) callbacks_.onPainted();
   ++paintsCounted_;
   reportFirstFrameOnce();
   // Queued, so that it runs once this repaint has been flushed to the window.

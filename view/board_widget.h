@@ -38,6 +38,8 @@ class BoardWidget : public QWidget {
     std::function<void()> onDragStart;
     // Hands the pointer to the window system to move the frameless window.
     std::function<void()> startWindowMove;
+    // After each repaint, once framePrisms() and the characters' places are those just drawn.
+    std::function<void()> onPainted = {};
   };
 
   // The characters draw from `random`.

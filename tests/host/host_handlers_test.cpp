@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,7 +77,7 @@ class HostHandlers : public ::testing::Test {
 TEST_F(HostHandlers, TrayMenuKeepsTheSixItemsInOrderWithQuitLast) {
   // The window's five, a separator (no id), the program's own items, a separator, Quit.
   EXPECT_EQ(menuIds(app), (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "", "pause",
-                                                    "settings", "export", "", "quit"}));
+                                                    "settings", "export", "reset-place", "", "quit"}));
   EXPECT_EQ(menuTexts(app), (std::vector<std::string>{"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left",
                                                       "Stats", "Quit"}));
   EXPECT_TRUE(app.trayMenu->actions().at(5)->isSeparator());
@@ -345,6 +347,29 @@ TEST_F(HostHandlers, UnknownIdsAreIgnoredByTheHandlerItself) {
   test::drainEvents();
   EXPECT_TRUE(app.state.windowVisible.load());
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(HostHandlers, TheWindowCannotBeMadeSmallerThanItsMinimum) {
+  window.resize(40, 1);
+  test::drainEvents();
+  EXPECT_EQ(window.size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+  // Window managers read the minimum from the native window's size hints.
+  ASSERT_NE(window.windowHandle(), nullptr);
+  EXPECT_EQ(window.windowHandle()->minimumSize(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+}
+
+TEST_F(HostHandlers, ResetSizeAndPlaceBringsTheFirstSizeBackOnScreenAndShowsIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window.setGeometry(screen.right() - 10, screen.bottom() - 10, MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+  activate("show");
+  ASSERT_FALSE(window.isVisible());
+  activate("reset-place");
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(app.state.windowVisible.load());
+  EXPECT_EQ(window.size(), QSize(MainWindow::kInitialWidth, MainWindow::kInitialHeight).boundedTo(screen.size()));
+  EXPECT_LE(std::abs(window.geometry().center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(window.geometry().center().y() - screen.center().y()), 1);
+  EXPECT_EQ(menuTexts(app).front(), "Hide Window");
 }
 
 TEST_F(HostHandlers, QuitEndsWithStatusZero) {

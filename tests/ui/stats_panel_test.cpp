@@ -171,6 +171,43 @@ TEST_F(StatsPanelTest, PanelIs620WideCentredAndAtMostNinetyPercentHigh) {
   EXPECT_GT(panel.body()->verticalScrollBar()->maximum(), 0);
 }
 
+// In the smallest window the panel keeps inside it, title and close button in view, and its
+// body scrolls both ways.
+TEST_F(StatsPanelTest, InASmallWindowThePanelFitsAndItsBodyScrolls) {
+  panel.setGameState(playedGame());
+  panel.show();
+  for (const QSize size : {QSize(336, 189), QSize(240, 140)}) {
+    SCOPED_TRACE(size.width());
+    panel.resize(size);
+    QApplication::processEvents();
+    const QRect box = panel.panel()->geometry();
+    EXPECT_TRUE(panel.rect().contains(box));
+    const auto* title = labelWithText<QLabel>(QStringLiteral("Farm Stats"));
+    const auto* close = labelWithText<QPushButton>(QString::fromUtf8("\u00D7"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(close, nullptr);
+    for (const QWidget* part : {static_cast<const QWidget*>(title), static_cast<const QWidget*>(close)}) {
+      const QRect shown(part->mapTo(&panel, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(box.contains(shown)) << part->objectName().toStdString();
+    }
+    EXPECT_GT(panel.body()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(panel.body()->horizontalScrollBar()->maximum(), 0);
+  }
+  saveShot(QStringLiteral("stats_panel_small_window.png"));
+}
+
+TEST_F(StatsPanelTest, EscapeClosesIt) {
+  QWidget window;
+  window.resize(672, 378);
+  StatsPanel inWindow(this->window, [this] { ++closes; }, &window);
+  inWindow.resize(window.size());
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(StatsPanelTest, BackdropClickClosesDragMovesAndThePanelKeepsItsClicks) {
   panel.show();
   QApplication::processEvents();
