@@ -158,9 +158,10 @@ scenario_settings_beside() {
   transient=$(xprop -id "$settings" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
   [ -n "$transient" ] && [ $((transient)) = $((E2E_WINDOW)) ] ||
     e2e_fail "Settings is no transient of the board's window: $(xprop -id "$settings" WM_TRANSIENT_FOR)"
-  # A click on the board, then one on Settings: Settings comes above the board again.
+  # A click on the board leaves Settings above it, its transient; so does one on Settings.
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
   sleep 0.5
+  stacked_above || e2e_fail "a click on the board put Settings below it"
   xdotool mousemove $((sx + sw / 2)) $((sy + 10)) click 1
   sleep 0.5
   stacked_above || e2e_fail "a click on Settings left it below the board"
