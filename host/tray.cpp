@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +46,7 @@ QAction* addItem(QMenu& menu, HostApp& app, const char* id, const QString& text)
 // Puts the icon with the menu in the tray.
 void show_tray_icon(HostApp& app) {
   auto icon = std::make_unique<QSystemTrayIcon>(trayIcon());
+  icon->setToolTip(trayToolTip(app.keyPressesToday));
   icon->setContextMenu(app.trayMenu.get());
   QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
                    [&app](QSystemTrayIcon::ActivationReason reason) { handle_tray_click(app, reason); });
@@ -52,7 +54,30 @@ void show_tray_icon(HostApp& app) {
   app.trayIcon = std::move(icon);
 }
 
+// Follows today's count from the UI; the tooltip changes at most once a second, however fast
+// the keys come (through a StatusNotifierItem host each change is a message on the bus).
+void follow_keys_today(HostApp& app) {
+  auto* timer = new QTimer(app.trayMenu.get());
+  timer->setSingleShot(true);
+  timer->setInterval(kToolTipUpdateMs);
+  QObject::connect(timer, &QTimer::timeout, timer, [&app] {
+    if (app.trayIcon) app.trayIcon->setToolTip(trayToolTip(app.keyPressesToday));
+  });
+  if (app.stopFollowingKeysToday) app.stopFollowingKeysToday();
+  app.stopFollowingKeysToday = app.bridge.listen(messages::kTodayKeyPresses, [&app, timer](const nlohmann::json& payload) {
+    if (!payload.is_object() || !payload.contains("count") || !payload["count"].is_number_integer()) return;
+    app.keyPressesToday = payload["count"].get<std::int64_t>();
+    if (!timer->isActive()) timer->start();
+  });
+}
+
 }  // namespace
+
+QString trayToolTip(std::int64_t keyPressesToday) {
+  const QString count = QLocale().toString(static_cast<qlonglong>(keyPressesToday));
+  return QStringLiteral("Growdeck\n") + (keyPressesToday == 1 ? QStringLiteral("1 key today")
+                                                               : count + QStringLiteral(" keys today"));
+}
 
 std::optional<bool> tray_host_running() {
   const std::optional<bool> xembed = x11SelectionOwned("_NET_SYSTEM_TRAY_S0");
@@ -110,6 +135,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
 
   app.trayMenu = std::move(menu);
   app.windowMenu = std::move(windowMenu);
+  follow_keys_today(app);
 
   if (tray_host_running().value_or(true)) {
     show_tray_icon(app);
@@ -173,7 +199,9 @@ void hide_from_menu(HostApp& app) {
     toggle_window(app);
     update_tray_menu_labels(app);
   });
-  question->open();
+  // Modal to the board, above it and beside it, like every dialog of the program.
+  question->setWindowModality(Qt::WindowModal);
+  show_beside_board(app, *question);
 }
 
 }  // namespace

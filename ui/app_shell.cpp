@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include "farm/daily_stats.h"
 #include "shell/messages.h"
 #include "shell/screen_place.h"
 #include "ui/drag_border_and_grip.h"
@@ -30,6 +31,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   createBorder();
   model_->setOnChange([this] {
     board_->gameStateChanged();
+    reportKeyPressesToday();
     if (statsPanel_) statsPanel_->setGameState(model_->gameState());
   });
 
@@ -73,6 +75,13 @@ AppShell::~AppShell() {
 }
 
 QWidget* AppShell::resizeGrip() const { return grip_; }
+
+void AppShell::reportKeyPressesToday() {
+  const std::int64_t count = keyPressesToday(model_->gameState().dailyStats, ports_.model.clock());
+  if (count == reportedToday_) return;
+  reportedToday_ = count;
+  ports_.bridge.emit(messages::kTodayKeyPresses, nlohmann::json{{"count", count}});
+}
 
 void AppShell::createBoard() {
   BoardWidget::Callbacks callbacks{

@@ -92,6 +92,8 @@ class AppShell : public QWidget {
   // Tells the window what it draws, when that changed: after every repaint of the board, and
   // with the input region.
   void updateDrawnRegion();
+  // Tells the host today's key presses when they changed since it was last told.
+  void reportKeyPressesToday();
 
   Ports ports_;
   std::unique_ptr<GameModel> model_;
@@ -103,6 +105,7 @@ class AppShell : public QWidget {
   ViewMode viewMode_ = ViewMode::Farm;
   bool flipX_ = false;
   bool borderShown_ = false;
+  std::int64_t reportedToday_ = -1;
   // Between asking the window system to move or resize the window and that drag's end.
   bool systemDragActive_ = false;
   TimerId pollTimer_ = 0;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,7 +94,27 @@ TEST_F(HostHandlers, TrayMenuKeepsTheSixItemsInOrderWithQuitLast) {
   }
   ASSERT_NE(app.trayIcon, nullptr);
   EXPECT_EQ(app.trayIcon->contextMenu(), app.trayMenu.get());
-  EXPECT_TRUE(app.trayIcon->toolTip().isEmpty());
+  EXPECT_EQ(app.trayIcon->toolTip(), "Growdeck\n0 keys today");
+}
+
+TEST(TrayToolTip, NamesTheProgramAndTodaysKeys) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(trayToolTip(0), "Growdeck\n0 keys today");
+  EXPECT_EQ(trayToolTip(1), "Growdeck\n1 key today");
+  EXPECT_EQ(trayToolTip(12345), "Growdeck\n12,345 keys today");
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(trayToolTip(12345), "Growdeck\n12.345 keys today");
+  QLocale::setDefault(QLocale::system());
+}
+
+// The UI's count reaches the tooltip once a second at most, and the newest count wins.
+TEST_F(HostHandlers, TodaysCountFromTheUiReachesTheTooltip) {
+  ASSERT_NE(app.trayIcon, nullptr);
+  for (int count : {1, 2, 3}) bridge.emit(messages::kTodayKeyPresses, {{"count", count}});
+  bridge.emit(messages::kTodayKeyPresses, {{"count", "not a number"}});
+  test::drainEvents();
+  EXPECT_EQ(app.keyPressesToday, 3);
+  EXPECT_TRUE(test::spinUntil([&] { return app.trayIcon->toolTip() == trayToolTip(3); }));
 }
 
 struct MenuCase {

@@ -440,5 +440,29 @@ TEST_F(StatsPanelTest, MonthLabelsNeverOverlap) {
       << "the box is wide enough for it";
 }
 
+// Under a German or French locale the month names are the locale's, as the numbers are, and
+// still stand apart.
+TEST_F(StatsPanelTest, MonthNamesFollowTheLocale) {
+  for (const QLocale::Language language : {QLocale::German, QLocale::French}) {
+    const QLocale locale(language);
+    QLocale::setDefault(locale);
+    panel.setGameState(largeGame());
+    const auto* calendar = panel.findChild<stats::CalendarGrid*>();
+    ASSERT_NE(calendar, nullptr);
+    const auto& shown = calendar->shownMonthLabels();
+    ASSERT_EQ(shown.size(), 3u);
+    for (int month = 1; month <= 3; ++month)
+      EXPECT_EQ(shown[month - 1].text, locale.monthName(month, QLocale::ShortFormat).toStdString());
+    EXPECT_NE(shown[2].text, "Mar") << "March is named in " << locale.name().toStdString();
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_FALSE(
+          calendar->monthLabelRect(shown[i - 1]).adjusted(0, 0, 1, 0).intersects(calendar->monthLabelRect(shown[i])))
+          << shown[i].text;
+    }
+    saveShot(QStringLiteral("stats_panel_%1.png").arg(locale.name()));
+  }
+  useUnitedStatesLocale();
+}
+
 }  // namespace
 }  // namespace growdeck
