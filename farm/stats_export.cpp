@@ -26,7 +26,9 @@ std::vector<KeyFigures> keyFigures(const GameState& state, const KeyLabelTexts& 
     if (!isSpacer(slot.keyCode)) add(std::string(slot.keyCode));
   });
   const std::size_t onBoard = keys.size();
-  for (const auto& [id, count] : state.totalKeyPresses) {
+  // A named id, not a structured binding: clang before 16 cannot capture a binding in a lambda.
+  for (const auto& entry : state.totalKeyPresses) {
+    const std::string& id = entry.first;
     const auto listed = keys.begin() + static_cast<std::ptrdiff_t>(onBoard);
     if (!isSpacer(id) && std::none_of(keys.begin(), listed, [&](const KeyFigures& key) { return key.id == id; })) {
       add(id);
@@ -42,7 +44,8 @@ std::vector<CropFigures> cropFigures(const GameState& state) {
   };
   for (const Crop& crop : cropCatalogue()) add(crop.id);
   for (const auto* counts : {&state.harvestsByCrop, &state.goldenHarvests}) {
-    for (const auto& [id, count] : *counts) {
+    for (const auto& entry : *counts) {
+      const std::string& id = entry.first;
       const bool listed = std::any_of(crops.begin(), crops.end(),
                                       [&](const CropFigures& crop) { return crop.id == id; });
       if (!listed) add(id);
