@@ -18,7 +18,7 @@
 #include "bench/burst_run.h"
 #include "farm/board_layout.h"
 #include "farm/crop_catalogue.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void pressesThroughTheBridge(long long presses) {
 void hourOfFrames(long long frames, double ratio) {
   Millis wall = bench::kSceneEpoch;
   double monotonic = 5'000;
-  FarmFrame frame({[&] { return wall; }, [&] { return monotonic; }});
+  FarmView frame({[&] { return wall; }, [&] { return monotonic; }});
   const GameState game = bench::typicalGame(wall);
   Animations animations;
   frame.setGameState(&game);

@@ -36,7 +36,7 @@ constexpr std::array<KeySlot, 14> kRow1{{
     {"KeyP", "P", 1},
     {"LeftBracket", "[", 1},
     {"RightBracket", "]", 1},
-    {"Delete", "Del", 1.5},
+    {"Delete", "\u232B", 1.5},
 }};
 
 constexpr std::array<KeySlot, 13> kRow2{{

@@ -66,4 +66,11 @@ std::vector<DailyStat> orderDailyStats(std::vector<DailyStat> list) {
   return merged;
 }
 
+std::int64_t keyPressesToday(const std::vector<DailyStat>& list, Millis now) {
+  const std::string today = localDateKey(now);
+  for (const DailyStat& day : list)
+    if (day.date == today) return day.keyPresses;
+  return 0;
+}
+
 }  // namespace growdeck

@@ -28,4 +28,7 @@ std::vector<DailyStat> bumpDailyStat(std::vector<DailyStat> list, DailyCounter c
 // saved. Keeps the newest kMaxDailyStatsKept dates.
 std::vector<DailyStat> orderDailyStats(std::vector<DailyStat> list);
 
+// Today's key presses in `list`: those of the entry with today's date, none without one.
+std::int64_t keyPressesToday(const std::vector<DailyStat>& list, Millis now);
+
 }  // namespace growdeck

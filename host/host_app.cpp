@@ -12,6 +12,8 @@ namespace growdeck {
 
 HostApp::HostApp(MessageBridge& messages) : bridge(messages) {}
 
-HostApp::~HostApp() = default;
+HostApp::~HostApp() {
+  if (stopFollowingKeysToday) stopFollowingKeysToday();
+}
 
 }  // namespace growdeck

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ struct HostApp {
   std::unique_ptr<ActiveWindowWatch> activeWindowWatch;
   ActiveWindow activeWindow;
   StepAside stepAside;
+  // Today's key presses as the UI last told them; the tray icon's tooltip shows them.
+  std::int64_t keyPressesToday = 0;
+  // Ends the tray's subscription to that count; called when the host goes.
+  std::function<void()> stopFollowingKeysToday;
   // Opened from the menus, made on first use.
   std::unique_ptr<SettingsWindow> settingsWindow;
   // Ends the event loop with the given status; the UI content is torn down after it returns.

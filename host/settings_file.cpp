@@ -1,5 +1,7 @@
 #include "host/settings_file.h"
 
+#include <iostream>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +100,10 @@ void save_settings(HostApp& app) {
 void tell_settings_problem(HostApp& app) {
   if (!app.settings) return;
   const QString problem = settings_problem(*app.settings);
+  // On standard error too, once for each new reason, as the saved game's troubles are.
+  static QString said;
+  if (!problem.isEmpty() && problem != said) std::cerr << "growdeck: " << problem.toStdString() << std::endl;
+  said = problem;
   if (app.window) {
     if (problem.isEmpty()) {
       app.window->notes().hide(kSettingsNoteId);

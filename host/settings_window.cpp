@@ -1,6 +1,7 @@
 #include "host/settings_window.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -32,7 +33,7 @@ QLabel* problemLabel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+SettingsWindow::SettingsWindow(HostApp& app) : QWidget(nullptr, Qt::Dialog), app_(app) {
   setObjectName("settings");
   setWindowTitle("Growdeck Settings");
   auto* layout = new QVBoxLayout(this);
@@ -88,6 +89,17 @@ void SettingsWindow::createShortcutRow() {
   status_->setObjectName("status");
   status_->setWordWrap(true);
   problem_ = problemLabel(this, "shortcut-problem");
+}
+
+bool SettingsWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A label that wraps asks for a new layout when its text changes; a window does not grow by
+  // itself to the height its wrapped lines need at its width.
+  if (event->type() == QEvent::LayoutRequest && layout()) {
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
+  }
+  return handled;
 }
 
 void SettingsWindow::refresh() {

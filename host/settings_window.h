@@ -25,6 +25,10 @@ class SettingsWindow : public QWidget {
   QCheckBox* startAtLogin() const { return startAtLogin_; }
   QCheckBox* pauseCounting() const { return pause_; }
 
+ protected:
+  // A longer status grows the window, so that every line of it shows.
+  bool event(QEvent* event) override;
+
  private:
   void createShortcutRow();
   void record();

@@ -32,6 +32,7 @@ std::optional<std::string> setup_app(HostApp& app) {
   }
   restore_window_place(app);
   follow_window_place(app);
+  follow_screens(app);
 
   if (app.window) {
     app.moveNudgePending = std::make_shared<std::atomic<bool>>(false);

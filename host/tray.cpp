@@ -8,12 +8,14 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
+#include "host/dialog_place.h"
 #include "host/host_app.h"
 #include "host/icons.h"
 #include "host/settings_file.h"
@@ -44,6 +46,7 @@ QAction* addItem(QMenu& menu, HostApp& app, const char* id, const QString& text)
 // Puts the icon with the menu in the tray.
 void show_tray_icon(HostApp& app) {
   auto icon = std::make_unique<QSystemTrayIcon>(trayIcon());
+  icon->setToolTip(trayToolTip(app.keyPressesToday));
   icon->setContextMenu(app.trayMenu.get());
   QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
                    [&app](QSystemTrayIcon::ActivationReason reason) { handle_tray_click(app, reason); });
@@ -51,7 +54,30 @@ void show_tray_icon(HostApp& app) {
   app.trayIcon = std::move(icon);
 }
 
+// Follows today's count from the UI; the tooltip changes at most once a second, however fast
+// the keys come (through a StatusNotifierItem host each change is a message on the bus).
+void follow_keys_today(HostApp& app) {
+  auto* timer = new QTimer(app.trayMenu.get());
+  timer->setSingleShot(true);
+  timer->setInterval(kToolTipUpdateMs);
+  QObject::connect(timer, &QTimer::timeout, timer, [&app] {
+    if (app.trayIcon) app.trayIcon->setToolTip(trayToolTip(app.keyPressesToday));
+  });
+  if (app.stopFollowingKeysToday) app.stopFollowingKeysToday();
+  app.stopFollowingKeysToday = app.bridge.listen(messages::kTodayKeyPresses, [&app, timer](const nlohmann::json& payload) {
+    if (!payload.is_object() || !payload.contains("count") || !payload["count"].is_number_integer()) return;
+    app.keyPressesToday = payload["count"].get<std::int64_t>();
+    if (!timer->isActive()) timer->start();
+  });
+}
+
 }  // namespace
+
+QString trayToolTip(std::int64_t keyPressesToday) {
+  const QString count = QLocale().toString(static_cast<qlonglong>(keyPressesToday));
+  return QStringLiteral("Growdeck\n") + (keyPressesToday == 1 ? QStringLiteral("1 key today")
+                                                               : count + QStringLiteral(" keys today"));
+}
 
 std::optional<bool> tray_host_running() {
   const std::optional<bool> xembed = x11SelectionOwned("_NET_SYSTEM_TRAY_S0");
@@ -87,6 +113,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
   allItems.pause = addItem(*menu, app, "pause", kPauseCountingLabel);
   addItem(*menu, app, "settings", kSettingsLabel);
   addItem(*menu, app, "export", kExportLabel);
+  addItem(*menu, app, "reset-place", "Reset Size and Place");
   // Quit stays last, whatever is added above it.
   menu->addSeparator();
   addItem(*menu, app, "quit", "Quit");
@@ -108,6 +135,7 @@ std::optional<std::string> setup_tray(HostApp& app) {
 
   app.trayMenu = std::move(menu);
   app.windowMenu = std::move(windowMenu);
+  follow_keys_today(app);
 
   if (tray_host_running().value_or(true)) {
     show_tray_icon(app);
@@ -171,7 +199,9 @@ void hide_from_menu(HostApp& app) {
     toggle_window(app);
     update_tray_menu_labels(app);
   });
-  question->open();
+  // Modal to the board, above it and beside it, like every dialog of the program.
+  question->setWindowModality(Qt::WindowModal);
+  show_beside_board(app, *question);
 }
 
 }  // namespace
@@ -200,6 +230,8 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
     remember_window_place(app);
   } else if (id == "stats") {
     reveal_window(app);
+    // The panel closes with Escape, which needs the keyboard focus in the window.
+    if (app.window) app.window->focusWindow();
     app.bridge.emit(messages::kToggleStats, nullptr);
   } else if (id == "export") {
     // The game and its figures are the UI's; it asks where they go.
@@ -222,9 +254,9 @@ void handle_tray_menu_event(HostApp& app, const std::string& id) {
   } else if (id == "settings") {
     if (!app.settingsWindow) app.settingsWindow = std::make_unique<SettingsWindow>(app);
     app.settingsWindow->refresh();
-    app.settingsWindow->show();
-    app.settingsWindow->raise();
-    app.settingsWindow->activateWindow();
+    show_beside_board(app, *app.settingsWindow);
+  } else if (id == "reset-place") {
+    reset_window_place(app);
   } else if (id == "quit") {
     if (app.exitApp) app.exitApp(0);
   }

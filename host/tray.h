@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,10 @@ inline constexpr const char* kPausedNote = "Counting paused \u2014 key presses a
 inline constexpr const char* kMenuNoteId = "menu-note";
 inline constexpr const char* kNoTrayMenuNote = "No tray here: right-click this window for Growdeck\u2019s menu";
 inline constexpr int kNoTrayMenuNoteMs = 20000;
+
+// The tray icon's tooltip: the program's name and today's key presses.
+QString trayToolTip(std::int64_t keyPressesToday);
+inline constexpr int kToolTipUpdateMs = 1000;
 
 // Builds the menu (the window's five items; pause, settings and export; Quit last) and the
 // tray icon, and the window's menu, which shows the same items on a right-click. Returns the error text when something could not

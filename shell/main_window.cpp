@@ -24,6 +24,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_NoSystemBackground);
   setAutoFillBackground(false);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
   resize(kInitialWidth, kInitialHeight);
   notes_ = new WindowNotes(this);
   notes_->onChanged = [this] { applyShape(); };
@@ -58,6 +59,14 @@ void MainWindow::showWindow() {
     if (QWindow* handle = windowHandle()) handle->setGeometry(placeWhenHidden_);
   }
   show();
+}
+
+void MainWindow::setPlace(const QRect& place) {
+  if (!isVisible() && placeWhenHidden_.isValid()) {
+    placeWhenHidden_ = place;
+    return;
+  }
+  setGeometry(place);
 }
 
 void MainWindow::hideWindow() {
@@ -130,6 +139,13 @@ void MainWindow::setInputRegion(const QRegion& region) {
   applyShape();
 }
 
+void MainWindow::setDrawnRegion(const QRegion& region) {
+  if (haveDrawnRegion_ && region == drawnRegion_) return;
+  drawnRegion_ = region;
+  haveDrawnRegion_ = true;
+  if (!compositing_) applyShape();
+}
+
 void MainWindow::followCompositor() {
   const bool compositing = compositorRunning();
   if (compositing == compositing_) return;
@@ -146,9 +162,11 @@ void MainWindow::applyShape() {
     if (isVisible()) setInputShape(windowHandle(), inputRegion_);
   } else {
     // Without a compositor the transparent pixels would show black: the window is cut to what
-    // it draws, which also limits where it takes the pointer. The notes stay readable.
+    // it draws, which also limits where it takes the pointer. The notes stay readable. Until
+    // the UI has said what it draws, the pointer's region stands for it.
     if (isVisible()) setInputShape(windowHandle(), QRegion());
-    setMask(inputRegion_.united(notes_->isVisible() ? notes_->shownRegion() : QRegion()));
+    const QRegion drawn = haveDrawnRegion_ ? drawnRegion_ : inputRegion_;
+    setMask(drawn.united(notes_->isVisible() ? notes_->shownRegion() : QRegion()));
     shaped_ = true;
   }
 }

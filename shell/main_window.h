@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QSize>
+#include <QSizeF>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +23,10 @@ class MainWindow : public QWidget, public WindowOperations {
  public:
   static constexpr int kInitialWidth = 740;
   static constexpr int kInitialHeight = 440;
+  // The smallest window in which the board is usable: half the board's own size. Set as the
+  // window's size hints, so that window managers keep a resize from going below it.
+  static constexpr int kMinimumWidth = 336;
+  static constexpr int kMinimumHeight = 189;
 
   MainWindow();
   ~MainWindow() override;
@@ -44,6 +49,10 @@ class MainWindow : public QWidget, public WindowOperations {
 
   // Where the window is, or, while hidden, where it will be shown again.
   QRect placeToKeep() const { return isVisible() || !placeWhenHidden_.isValid() ? geometry() : placeWhenHidden_; }
+  // Puts the window there now, or, while hidden, where it will be shown again.
+  void setPlace(const QRect& place);
+  // The board's own size, as the UI told it (the initial window's until it does).
+  QSizeF boardSize() const { return boardSize_; }
 
   // Notes laid over the content, above everything the UI draws.
   WindowNotes& notes() { return *notes_; }
@@ -53,9 +62,11 @@ class MainWindow : public QWidget, public WindowOperations {
   void startResizing(Qt::Edges edges) override;
   void toggleMaximized() override;
   void setInputRegion(const QRegion& region) override;
+  void setDrawnRegion(const QRegion& region) override;
+  void setBoardSize(const QSizeF& size) override { boardSize_ = size; }
 
-  // The region the UI asked for, and whether the window is cut to it (no compositor) rather
-  // than only taking the pointer there.
+  // The region the UI asked for, and whether the window is cut to what the UI draws (no
+  // compositor) rather than only taking the pointer there.
   QRegion inputRegion() const { return inputRegion_; }
   bool shapedToRegion() const { return shaped_; }
   // Looks again whether a compositor runs and shapes the window to match. Runs every second
@@ -86,6 +97,9 @@ class MainWindow : public QWidget, public WindowOperations {
   QRect placeWhenHidden_;
   QRegion inputRegion_;
   bool haveInputRegion_ = false;
+  QRegion drawnRegion_;
+  bool haveDrawnRegion_ = false;
+  QSizeF boardSize_{kInitialWidth, kInitialHeight};
   bool compositing_ = true;
   bool shaped_ = false;
   QTimer compositorWatch_;

@@ -29,6 +29,10 @@ inline constexpr EventName kExportStats{"export-stats"};              // payload
 // What each key reads in the user's layout, at start and on every layout change.
 inline constexpr EventName kKeyLabels{"key-labels"};  // payload: keyLabelsPayload
 
+// Events, sent by the UI to the host.
+// Today's key presses, whenever the count changes: {"count": n}. The tray icon's tooltip shows it.
+inline constexpr EventName kTodayKeyPresses{"today-key-presses"};
+
 // The payload of a key press: {"key_code": keyId}, and nothing else.
 nlohmann::json keyPressPayload(std::string_view keyId);
 

@@ -77,14 +77,22 @@ QRegion WindowNotes::shownRegion() const {
 
 void WindowNotes::place(int parentWidth) {
   const int width = std::max(0, parentWidth - 2 * kSideMargin);
+  int height = 0;
   for (auto& [id, label] : labels_) {
-    // A note keeps to one line when the window is wide enough for it, and wraps only when not.
+    // A note keeps to one line when the window is wide enough for it, and wraps only when not;
+    // a wrapped note is as tall as its lines at the width it gets. (A layout's own size hint
+    // takes a wrapping label's height at some width of its choosing, and would squeeze it.)
     label->ensurePolished();
     const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2 * 12 + 8;
-    label->setMinimumWidth(std::min(width, oneLine));
+    const int labelWidth = std::min(width, oneLine);
+    label->setMinimumWidth(labelWidth);
     label->setMaximumWidth(width);
+    const int lines = std::max(label->heightForWidth(labelWidth), label->minimumSizeHint().height());
+    label->setMinimumHeight(lines);
+    if (height > 0) height += layout_->spacing();
+    height += lines;
   }
-  setGeometry(kSideMargin, kTopMargin, width, layout_->sizeHint().height());
+  setGeometry(kSideMargin, kTopMargin, width, height);
 }
 
 }  // namespace growdeck

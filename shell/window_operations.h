@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRegion>
+#include <QSizeF>
 #include <Qt>
 
 namespace growdeck {
@@ -16,6 +17,13 @@ class WindowOperations {
   // Where the window takes the pointer, in its own coordinates; elsewhere clicks reach the
   // window below. Where the desktop cannot show through, only this part of the window shows.
   virtual void setInputRegion(const QRegion& region) { (void)region; }
+  // The pixels the UI draws, in the window's coordinates: a region that holds everything drawn
+  // now, and as little else as it can. Where the desktop cannot show through transparent pixels
+  // (no compositor) the window is cut to it.
+  virtual void setDrawnRegion(const QRegion& region) { (void)region; }
+  // The board's own size; the UI shows it scaled to fit the window and centred (fitCentred), so
+  // the window knows where the board is at any size of its own.
+  virtual void setBoardSize(const QSizeF& size) { (void)size; }
 };
 
 }  // namespace growdeck

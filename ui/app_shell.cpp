@@ -6,7 +6,9 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include "farm/daily_stats.h"
 #include "shell/messages.h"
+#include "shell/screen_place.h"
 #include "ui/drag_border_and_grip.h"
 #include "ui/input_region.h"
 #include "ui/permission_screen.h"
@@ -21,6 +23,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setAutoFillBackground(false);
   model_ = std::make_unique<GameModel>(ports_.model);
+  ports_.window.setBoardSize(QSizeF(kBoardWidth, kBoardHeight));
 
   createBoard();
   createGrip();
@@ -28,6 +31,7 @@ AppShell::AppShell(Ports ports, QWidget* parent)
   createBorder();
   model_->setOnChange([this] {
     board_->gameStateChanged();
+    reportKeyPressesToday();
     if (statsPanel_) statsPanel_->setGameState(model_->gameState());
   });
 
@@ -72,6 +76,13 @@ AppShell::~AppShell() {
 
 QWidget* AppShell::resizeGrip() const { return grip_; }
 
+void AppShell::reportKeyPressesToday() {
+  const std::int64_t count = keyPressesToday(model_->gameState().dailyStats, ports_.model.clock());
+  if (count == reportedToday_) return;
+  reportedToday_ = count;
+  ports_.bridge.emit(messages::kTodayKeyPresses, nlohmann::json{{"count", count}});
+}
+
 void AppShell::createBoard() {
   BoardWidget::Callbacks callbacks{
       [this](const std::string& key) { model_->harvest(key); },
@@ -81,6 +92,7 @@ void AppShell::createBoard() {
         systemDragActive_ = true;
         ports_.window.startMoving();
       },
+      [this] { updateDrawnRegion(); },
   };
   board_ = new BoardWidget(ports_.clocks, std::move(callbacks), this);
   board_->setObjectName(QStringLiteral("board"));
@@ -151,10 +163,9 @@ void AppShell::showContent() {
 }
 
 void AppShell::fitBoard() {
-  const double w = width(), h = height();
-  scale_ = std::min(w / kBoardWidth, h / kBoardHeight);
-  const double shownW = kBoardWidth * scale_, shownH = kBoardHeight * scale_;
-  board_->setDisplayedRect(QRectF((w - shownW) / 2, (h - shownH) / 2, shownW, shownH));
+  const QRectF shown = fitCentred(QRectF(rect()), QSizeF(kBoardWidth, kBoardHeight));
+  scale_ = shown.width() / kBoardWidth;
+  board_->setDisplayedRect(shown);
   grip_->move(width() - ResizeGrip::kSize - ResizeGrip::kInset, height() - ResizeGrip::kSize - ResizeGrip::kInset);
   permissionScreen_->setGeometry(rect());
   if (statsPanel_) statsPanel_->setGeometry(rect());
@@ -228,6 +239,43 @@ void AppShell::updateInputRegion() {
   // Before the shell has a size of its own there is nothing to route.
   if (!sized_ && size().isEmpty()) return;
   ports_.window.setInputRegion(inputRegion());
+  haveDrawn_ = false;
+  updateDrawnRegion();
+}
+
+QRegion AppShell::drawnRegion() const {
+  if (permission_ == Permission::Unknown) return {};
+  if (permission_ == Permission::Denied || statsOpen_) return QRegion(rect());
+  return plotsDrawn_ + spritesDrawn_ + ResizeGrip::dotsRegion().translated(grip_->pos());
+}
+
+void AppShell::updateDrawnRegion() {
+  if (!sized_ && size().isEmpty()) return;
+  // What the board drew last: its plots' boxes, what rises above them, and the characters.
+  std::vector<PlotOutline> plots;
+  if (viewMode_ == ViewMode::Farm) {
+    const Millis now = ports_.clocks.wall();
+    for (const PlotPicture& plot : board_->farm().plots()) plots.push_back({plot.prism, plotRises(plot, now)});
+  } else {
+    // The heatmap's columns carry their texts on their top faces; nothing rises above them.
+    for (const auto& [key, prism] : board_->farm().framePrisms()) plots.push_back({prism, {}});
+  }
+  std::vector<QRectF> sprites;
+  for (const Sprite* sprite : board_->characters().layer().paintOrder()) {
+    const SpritePlacement& p = sprite->placement;
+    sprites.emplace_back(p.centre.x() - p.size / 2, p.centre.y() - p.size / 2, p.size, p.size);
+  }
+  QRegion spritesDrawn = spritesDrawnRegion(board_->displayedRect(), sprites);
+  const bool plotsChanged = !haveDrawn_ || plots != drawnPlots_;
+  if (!plotsChanged && spritesDrawn == spritesDrawn_) return;
+  if (plotsChanged) {
+    plotsDrawn_ = plotsDrawnRegion(board_->displayedRect(), plots);
+    drawnPlots_ = std::move(plots);
+  }
+  spritesDrawn_ = std::move(spritesDrawn);
+  haveDrawn_ = true;
+  if (permission_ == Permission::Unknown) return;
+  ports_.window.setDrawnRegion(drawnRegion());
 }
 
 void AppShell::showDragBorder() {

@@ -13,7 +13,8 @@
 #include "shell/message_bridge.h"
 #include "shell/window_operations.h"
 #include "view/board_widget.h"
-#include "view/farm_frame.h"
+#include "ui/input_region.h"
+#include "view/farm_view.h"
 
 namespace growdeck {
 
@@ -34,7 +35,7 @@ class AppShell : public QWidget {
     // The shell's own timers: the permission poll and the drag border's.
     TimerService& timers;
     GameModel::Ports model;
-    FarmFrame::Clocks clocks;
+    FarmView::Clocks clocks;
   };
 
   enum class Permission { Unknown, Denied, Granted };
@@ -61,6 +62,10 @@ class AppShell : public QWidget {
   // Where the window takes the pointer now: the board's outline and the grip, or the whole
   // window while the statistics panel or the permission screen covers it.
   QRegion inputRegion() const;
+  // What the window shows now: the board's plots, what rises above them and its characters,
+  // and the grip's dots, or the whole window while the panel or the permission screen covers
+  // it; nothing while the permission is not known yet.
+  QRegion drawnRegion() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -84,6 +89,11 @@ class AppShell : public QWidget {
   void cancelTimer(TimerId& id);
   // Tells the window where it takes the pointer; after every change of size, view or panel.
   void updateInputRegion();
+  // Tells the window what it draws, when that changed: after every repaint of the board, and
+  // with the input region.
+  void updateDrawnRegion();
+  // Tells the host today's key presses when they changed since it was last told.
+  void reportKeyPressesToday();
 
   Ports ports_;
   std::unique_ptr<GameModel> model_;
@@ -95,6 +105,7 @@ class AppShell : public QWidget {
   ViewMode viewMode_ = ViewMode::Farm;
   bool flipX_ = false;
   bool borderShown_ = false;
+  std::int64_t reportedToday_ = -1;
   // Between asking the window system to move or resize the window and that drag's end.
   bool systemDragActive_ = false;
   TimerId pollTimer_ = 0;
@@ -107,6 +118,12 @@ class AppShell : public QWidget {
   PermissionScreen* permissionScreen_ = nullptr;
   DragBorder* border_ = nullptr;
   std::unique_ptr<StatsExportDialog> exportDialog_;
+
+  // What the drawn region was last worked out from.
+  std::vector<PlotOutline> drawnPlots_;
+  QRegion plotsDrawn_;
+  QRegion spritesDrawn_;
+  bool haveDrawn_ = false;
 
   std::vector<MessageBridge::Unlisten> unlisten_;
   // Answers can arrive after the shell is gone; they check this first.

@@ -47,6 +47,21 @@ ResizeGrip::ResizeGrip(std::function<void()> onPress, QWidget* parent) : QWidget
   setCursor(Qt::SizeFDiagCursor);
 }
 
+namespace {
+
+// A 12 x 12 figure in the middle of the grip: a staircase of dots of radius 1 towards the corner.
+constexpr QPointF kFigure((ResizeGrip::kSize - 12) / 2.0, (ResizeGrip::kSize - 12) / 2.0);
+constexpr QPointF kDots[] = {{10, 2}, {6, 6}, {10, 6}, {2, 10}, {6, 10}, {10, 10}};
+
+}  // namespace
+
+QRegion ResizeGrip::dotsRegion() {
+  QRegion region;
+  // Each dot with its antialiased rim: the pixels from a pixel left of its centre to one right.
+  for (const QPointF& d : kDots) region += QRectF(kFigure + d - QPointF(1.5, 1.5), QSizeF(3, 3)).toAlignedRect();
+  return region;
+}
+
 void ResizeGrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -54,10 +69,7 @@ void ResizeGrip::paintEvent(QPaintEvent*) {
   QColor dot(255, 255, 255);
   dot.setAlphaF(0.4f);
   painter.setBrush(dot);
-  // A 12 x 12 figure in the middle of the grip: a staircase towards the corner.
-  const QPointF figure((kSize - 12) / 2.0, (kSize - 12) / 2.0);
-  const QPointF dots[] = {{10, 2}, {6, 6}, {10, 6}, {2, 10}, {6, 10}, {10, 10}};
-  for (const QPointF& d : dots) painter.drawEllipse(figure + d, 1, 1);
+  for (const QPointF& d : kDots) painter.drawEllipse(kFigure + d, 1, 1);
 }
 
 void ResizeGrip::mousePressEvent(QMouseEvent* event) {

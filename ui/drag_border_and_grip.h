@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QElapsedTimer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ class ResizeGrip : public QWidget {
   static constexpr int kInset = 2;
 
   ResizeGrip(std::function<void()> onPress, QWidget* parent);
+
+  // The pixels its dots cover, in the grip's own coordinates.
+  static QRegion dotsRegion();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -196,6 +196,12 @@ std::vector<MonthLabel> spreadMonthLabels(const std::vector<MonthLabel>& labels,
   return placed;
 }
 
+int monthOfLabel(std::string_view text) {
+  for (std::size_t i = 0; i < kMonthAbbreviations.size(); ++i)
+    if (kMonthAbbreviations[i] == text) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 std::string dayTooltip(const CalendarDay& day) {
   if (day.isFuture) return {};
   return day.date + ": " + std::to_string(day.keyPresses) + " keys, " + std::to_string(day.harvests) + " harvests";

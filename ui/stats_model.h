@@ -81,6 +81,9 @@ struct CalendarDay {
   int level = 0;  // -1 for days to come, 0 for none, 1..4 by quarters of the busiest day
 };
 
+// The month (1 to 12) a label's English abbreviation names ("Jan" is 1); 0 for another text.
+int monthOfLabel(std::string_view text);
+
 struct MonthLabel {
   std::string text;
   int week = 0;

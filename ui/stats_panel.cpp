@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "farm/crop_catalogue.h"
@@ -29,6 +30,7 @@ namespace {
 using namespace stats;
 
 constexpr double kMaxHeightShare = 0.9;
+constexpr double kMaxWidthShare = 0.96;
 constexpr int kSectionSide = 16;
 constexpr int kCropTileMinWidth = 50, kCropTileGap = 4;
 
@@ -111,6 +113,13 @@ StatsPanel::StatsPanel(WindowOperations& window, std::function<void()> onClose, 
   layout->addWidget(createBody(), 1);
 
   setGameState(GameState{});
+
+  // Escape closes the panel wherever the focus is in the window.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (onClose_) onClose_();
+  });
 }
 
 StatsPanel::~StatsPanel() = default;
@@ -156,7 +165,8 @@ QWidget* StatsPanel::createBody() {
   body_ = new QScrollArea;
   body_->setObjectName(QStringLiteral("statsBody"));
   body_->setFrameShape(QFrame::NoFrame);
-  body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // In a window narrower than the panel its body scrolls sideways too.
+  body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   body_->setWidgetResizable(true);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("statsBodyContent"));
@@ -373,11 +383,16 @@ void StatsPanel::setGameState(const GameState& state) {
 
 void StatsPanel::placePanel() {
   if (!panel_) return;
-  const int outerWidth = kContentWidth + 2 * kBorder;
+  // In a window smaller than the panel it keeps inside, with its title and close button in
+  // view; the body scrolls.
+  const int outerWidth = std::min(kContentWidth + 2 * kBorder, static_cast<int>(width() * kMaxWidthShare));
   QWidget* content = body_->widget();
   content->layout()->activate();
   const int natural = panel_->layout()->itemAt(0)->widget()->sizeHint().height() +
-                      content->layout()->sizeHint().height() + 2 * kBorder;
+                      content->layout()->sizeHint().height() + 2 * kBorder +
+                      (outerWidth < content->minimumSizeHint().width() + 2 * kBorder
+                           ? body_->horizontalScrollBar()->sizeHint().height()
+                           : 0);
   const int height = std::min(natural, static_cast<int>(this->height() * kMaxHeightShare));
   panel_->setGeometry((width() - outerWidth) / 2, (this->height() - height) / 2, outerWidth, height);
 }

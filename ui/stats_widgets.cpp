@@ -106,6 +106,12 @@ CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
 
 void CalendarGrid::setCalendar(ActivityCalendar calendar) {
   calendar_ = std::move(calendar);
+  // Month names in the user's language, as the numbers are; they are measured as shown.
+  const QLocale locale;
+  for (auto& label : calendar_.monthLabels) {
+    if (const int month = monthOfLabel(label.text))
+      label.text = locale.monthName(month, QLocale::ShortFormat).toStdString();
+  }
   const QFontMetrics labels(monoFont(8));
   int widest = 0;
   for (const auto& label : calendar_.monthLabels) {
@@ -171,10 +177,12 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
                      QString::fromStdString(label.text));
   }
 
-  static const char* const kWeekdays[7] = {"Mon", "", "Wed", "", "Fri", "", ""};
-  for (int row = 0; row < 7; ++row) {
+  // Monday, Wednesday and Friday by name, in the user's language; the other rows stay bare.
+  const QLocale locale;
+  for (const int row : {0, 2, 4}) {
     const QRect box(kPadSide, kPadTop + kGridTop + row * kStep, kWeekdayWidth, kSquare);
-    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(kWeekdays[row]));
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+                     locale.dayName(row + 1, QLocale::ShortFormat));
   }
 
   for (std::size_t i = 0; i < calendar_.days.size(); ++i) {

@@ -28,7 +28,7 @@ class UiContent final : public QWidget {
   UiContent(MessageBridge& bridge, WindowOperations& window) : wiring_(bridge, makeGameStore()) {
     setAttribute(Qt::WA_TranslucentBackground);
     shell_ = std::make_unique<AppShell>(AppShell::Ports{bridge, window, wiring_.timers(), wiring_.modelPorts(),
-                                                        FarmFrame::Clocks{GameWiring::wallClock, monotonicMs}},
+                                                        FarmView::Clocks{GameWiring::wallClock, monotonicMs}},
                                         this);
     shell_->show();
     saveWarning_ = new SaveWarning(this);

@@ -8,7 +8,7 @@
 #include <QRectF>
 
 #include "farm/game_state.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 namespace growdeck {
 

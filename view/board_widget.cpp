@@ -35,9 +35,9 @@ constexpr int kMostRepaintPieces = 24;
 
 }  // namespace
 
-BoardWidget::BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent, UniformRandom random)
+BoardWidget::BoardWidget(FarmView::Clocks clocks, Callbacks callbacks, QWidget* parent, UniformRandom random)
     : QWidget(parent),
-      frame_(clocks),
+      farm_(clocks),
       characters_([monotonic = clocks.monotonic] { return static_cast<Millis>(monotonic()); }, std::move(random)),
       callbacks_(std::move(callbacks)),
       pointer_({callbacks_.onHarvest, callbacks_.onRemovePest, [this] { scheduleFrame(); }}) {
@@ -62,21 +62,21 @@ BoardWidget::~BoardWidget() {
 }
 
 void BoardWidget::setGameState(const GameState* state) {
-  frame_.setGameState(state);
+  farm_.setGameState(state);
   repaintAll();
 }
 
 void BoardWidget::setAnimations(const Animations* animations) {
-  frame_.setAnimations(animations);
+  farm_.setAnimations(animations);
   repaintAll();
 }
 
 void BoardWidget::gameStateChanged() {
   // Only the plots whose records changed are repainted; the heatmap repaints whole.
-  if (frame_.viewMode() == ViewMode::Heatmap) {
+  if (farm_.viewMode() == ViewMode::Heatmap) {
     askRepaint(rect());
   } else {
-    askRepaint(toWidgetRegion(frame_.recordChanged()));
+    askRepaint(toWidgetRegion(farm_.recordChanged()));
   }
   scheduleFrame();
 }
@@ -92,8 +92,8 @@ QRegion BoardWidget::toWidgetRegion(std::span<const QRectF> rects) const {
 }
 
 void BoardWidget::setViewMode(ViewMode mode) {
-  if (mode == frame_.viewMode()) return;
-  frame_.setViewMode(mode);
+  if (mode == farm_.viewMode()) return;
+  farm_.setViewMode(mode);
   if (mode == ViewMode::Heatmap && grabCursor_) {
     grabCursor_ = false;
     setCursor(Qt::ArrowCursor);
@@ -104,12 +104,12 @@ void BoardWidget::setViewMode(ViewMode mode) {
 void BoardWidget::setKeyLabels(KeyLabelTexts labels) {
   if (labels == labels_) return;
   labels_ = std::move(labels);
-  frame_.setKeyLabels(&labels_);
+  farm_.setKeyLabels(&labels_);
   repaintAll();
 }
 
 void BoardWidget::setFlipX(bool flipped) {
-  if (frame_.setFlipX(flipped)) repaintAll();
+  if (farm_.setFlipX(flipped)) repaintAll();
 }
 
 void BoardWidget::setDisplayedRect(const QRectF& rect) {
@@ -133,7 +133,7 @@ void BoardWidget::wakeWithin(int ms) {
   if (!isVisible()) return;
   if (frameTimer_.isActive() && frameTimer_.remainingTime() <= ms) return;
   frameTimer_.start(ms);
-  wakeAt_ = frame_.frameContext().now + ms;
+  wakeAt_ = farm_.frameContext().now + ms;
 }
 
 std::optional<Millis> BoardWidget::nextWake() const {
@@ -171,20 +171,20 @@ long regionArea(const QRegion& region) {
 
 int BoardWidget::untilNextWake(Millis now) {
   const int interval = refreshIntervalMs();
-  if (framePending_ || frame_.flipRunning()) return interval;
+  if (framePending_ || farm_.flipRunning()) return interval;
   const QTransform toDevice = boardToWidget() * QTransform::fromScale(devicePixelRatioF(), devicePixelRatioF());
   Millis wake = characters_.nextChange(now, toDevice);
-  if (frame_.viewMode() == ViewMode::Farm) {
+  if (farm_.viewMode() == ViewMode::Farm) {
     // A wake is cheap: while anything moves the loop follows the display.
-    if (frame_.moving()) return interval;
-    if (const auto countdown = frame_.nextCountdownChange(now)) wake = std::min(wake, *countdown);
+    if (farm_.moving()) return interval;
+    if (const auto countdown = farm_.nextCountdownChange(now)) wake = std::min(wake, *countdown);
   }
   return static_cast<int>(std::clamp<Millis>(wake - now, interval, kLongestSleepMs));
 }
 
 void BoardWidget::countWake() {
   // Once a second, the wakes and paints of the second before, for the performance script.
-  const Millis now = frame_.frameContext().now;
+  const Millis now = farm_.frameContext().now;
   ++wakesCounted_;
   areaCounted_ += regionArea(requested_);
   rectsCounted_ += requested_.rectCount();
@@ -213,19 +213,20 @@ void BoardWidget::askRepaint(const QRegion& region) {
 void BoardWidget::displayFrame() {
   // What was asked for since the last frame, and then what this one asks for.
   requested_ = std::exchange(asked_, QRegion());
-  frame_.prepare();
+  farm_.prepare();
   frameStep();
   requested_ += std::exchange(asked_, QRegion());
   // A frame asked for without a repaint (a hover that changed nothing) has had it.
   if (requested_.isEmpty()) framePending_ = false;
   // This was the wake; the next is worked out afresh.
   frameTimer_.stop();
-  wakeWithin(untilNextWake(frame_.frameContext().now));
+  wakeWithin(untilNextWake(farm_.frameContext().now));
 }
 
 void BoardWidget::frameStep() {
   // The characters step before the repaint is asked for, so that it knows where they went.
-  characters_.framePass(frame_.frameContext());
+  characters_.framePass(farm_.frameContext());
+  characters_.prepareSprites(boardToWidget().m11() * devicePixelRatioF());
   // Both lists keep their room from frame to frame.
   std::swap(previousSquares_, spriteSquares_);
   spriteSquares_.clear();
@@ -234,7 +235,7 @@ void BoardWidget::frameStep() {
     // Smooth scaling reaches a pixel past the square.
     spriteSquares_.emplace_back(p.centre.x() - p.size / 2 - 1, p.centre.y() - p.size / 2 - 1, p.size + 2, p.size + 2);
   }
-  if (frame_.viewMode() == ViewMode::Heatmap) {
+  if (farm_.viewMode() == ViewMode::Heatmap) {
     // The heatmap under them changes only with a new record or a flip, which repaint it whole;
     // otherwise only where the characters were and are.
     if (framePending_) {
@@ -246,7 +247,7 @@ void BoardWidget::frameStep() {
     askRepaint(toWidgetRegion(previousSquares_));
     return;
   }
-  const FrameDamage::Damage& damage = damage_.next(frame_, spriteSquares_);
+  const FrameDamage::Damage& damage = damage_.next(farm_, spriteSquares_);
   QRegion region = damage.full ? QRegion(rect()) : toWidgetRegion(damage.rects);
   // A region of many pieces costs more to clip every copy to than the board costs to compose
   // whole: a full board's moving plots are repainted as one.
@@ -261,9 +262,10 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
   // The buffer is cleared and clipped to the region; the frame redraws what lies in it.
   buffer_.paint(target, event->region(), size(), [&](QPainter& painter) {
     painter.setWorldTransform(boardToWidget(), true);
-    frame_.paint(painter);
+    farm_.paint(painter);
     characters_.paint(painter);
   });
+  if (callbacks_.onPainted) callbacks_.onPainted();
   ++paintsCounted_;
   reportFirstFrameOnce();
   // Queued, so that it runs once this repaint has been flushed to the window.
@@ -280,8 +282,8 @@ void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const QPointF inParent = event->position() + QPointF(geometry().topLeft());
-  const bool grab = pointer_.handleBoardHover(toBoardPoint(inParent, displayed_), frame_.viewMode(),
-                                              frame_.framePrisms(), frame_.gameState());
+  const bool grab = pointer_.handleBoardHover(toBoardPoint(inParent, displayed_), farm_.viewMode(),
+                                              farm_.framePrisms(), farm_.gameState());
   if (grab != grabCursor_) {
     grabCursor_ = grab;
     setCursor(grab ? Qt::OpenHandCursor : Qt::ArrowCursor);

@@ -13,7 +13,7 @@
 
 #include "view/board_pointer.h"
 #include "view/characters.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 #include "view/frame_damage.h"
 #include "view/render_cache/frame_buffer.h"
 
@@ -26,7 +26,7 @@ namespace growdeck {
 // pest-ridden plot, a timed effect, the flip) or a new record asks for a frame, and otherwise at
 // the earliest of a countdown's next second and the characters' next change (a step to another
 // device pixel, an animation frame, a spawn check). Each wake prepares the frame of its moment
-// (FarmFrame::prepare), moves the characters and repaints only what can differ from the wake
+// (FarmView::prepare), moves the characters and repaints only what can differ from the wake
 // before (FrameDamage); painting draws the prepared frame. The heatmap view wakes for the
 // characters alone, repainting where they walk, and repaints whole when something changes or a
 // flip runs.
@@ -38,10 +38,12 @@ class BoardWidget : public QWidget {
     std::function<void()> onDragStart;
     // Hands the pointer to the window system to move the frameless window.
     std::function<void()> startWindowMove;
+    // After each repaint, once framePrisms() and the characters' places are those just drawn.
+    std::function<void()> onPainted = {};
   };
 
   // The characters draw from `random`.
-  BoardWidget(FarmFrame::Clocks clocks, Callbacks callbacks, QWidget* parent = nullptr,
+  BoardWidget(FarmView::Clocks clocks, Callbacks callbacks, QWidget* parent = nullptr,
               UniformRandom random = systemUniformRandom());
   ~BoardWidget() override;
 
@@ -61,7 +63,7 @@ class BoardWidget : public QWidget {
   void setDisplayedRect(const QRectF& rect);
   QRectF displayedRect() const { return displayed_; }
 
-  FarmFrame& frame() { return frame_; }
+  FarmView& farm() { return farm_; }
   BoardCharacters& characters() { return characters_; }
   bool frameTimerActive() const { return frameTimer_.isActive(); }
 
@@ -103,7 +105,7 @@ class BoardWidget : public QWidget {
   void askRepaint(const QRegion& region);
   void frameStep();
 
-  FarmFrame frame_;
+  FarmView farm_;
   KeyLabelTexts labels_;
   BoardCharacters characters_;
   Callbacks callbacks_;

@@ -212,12 +212,16 @@ Millis BoardCharacters::nextSteadyChange(Millis now, const QTransform& toDevice)
   return next;
 }
 
-void BoardCharacters::paint(QPainter& painter) {
+void BoardCharacters::prepareSprites(double deviceScale) {
   const Millis now = steady_();
-  layer_.paint(painter, QRectF(0, 0, kBoardWidth, kBoardHeight), now, library_);
+  layer_.prepare(now, deviceScale, library_);
   // An animation nobody has shown for a while gives its memory back; characters live for
   // minutes, so this lets go only of images whose characters have left.
   library_.dropUnused(now, kUnusedAnimationMs);
+}
+
+void BoardCharacters::paint(QPainter& painter) const {
+  layer_.paint(painter, QRectF(0, 0, kBoardWidth, kBoardHeight));
 }
 
 void Characters::destroySprite(Character& character) {

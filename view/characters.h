@@ -141,8 +141,13 @@ class BoardCharacters {
   // spawnCheck, updateCharacters and placeCharacters with the frame's origin and flip, at the
   // steady clock's time.
   void framePass(const FrameContext& context);
-  // The sprites over the board, clipped to the board rectangle; the painter maps board pixels.
-  void paint(QPainter& painter);
+  // What the sprites show at this moment at `deviceScale` device pixels to a board pixel (the
+  // board's scale times the screen's ratio), worked out after the frame pass and outside
+  // painting: their animations' frames at their sizes on the device.
+  void prepareSprites(double deviceScale);
+  // The sprites as last prepared over the board, clipped to the board rectangle; the painter
+  // maps board pixels.
+  void paint(QPainter& painter) const;
   // The first whole millisecond after the latest frame pass at `now` (the frame's time, and
   // the answer's: the steady clock's reckoning is carried over) at which a sprite's
   // picture can change: its animation's next frame, a walking sprite's step to another device

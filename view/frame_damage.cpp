@@ -15,7 +15,7 @@ constexpr Millis kRepaintLeewayMs = 100;
 
 }  // namespace
 
-void FrameDamage::keep(const FarmFrame& frame, std::span<const QRectF> sprites) {
+void FrameDamage::keep(const FarmView& frame, std::span<const QRectF> sprites) {
   const auto& plots = frame.plots();
   effects_.resize(plots.size());
   countdowns_.resize(plots.size());
@@ -28,7 +28,7 @@ void FrameDamage::keep(const FarmFrame& frame, std::span<const QRectF> sprites) 
   flip_ = frame.flipFactor();
 }
 
-const FrameDamage::Damage& FrameDamage::next(const FarmFrame& frame, std::span<const QRectF> sprites) {
+const FrameDamage::Damage& FrameDamage::next(const FarmView& frame, std::span<const QRectF> sprites) {
   damage_.full = false;
   damage_.rects.clear();
   // While the perspective turns every box moves; it is followed plot by plot only at rest.

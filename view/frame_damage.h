@@ -6,7 +6,7 @@
 
 #include <QRectF>
 
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 namespace growdeck {
 
@@ -15,7 +15,7 @@ namespace growdeck {
 // a full repaint gives. It reads the plots' descriptions: every part that moves with the clock
 // is repainted at every frame over the whole of its reach, a timed effect over its reach (and
 // once more where it ended), a countdown where its text changes, a character over its old and
-// new squares. A new record repaints at once, outside this (FarmFrame::recordChanged). What
+// new squares. A new record repaints at once, outside this (FarmView::recordChanged). What
 // it cannot follow plot by plot (new inputs, the view, the perspective turning, the size)
 // makes it answer "everything" once.
 class FrameDamage {
@@ -30,10 +30,10 @@ class FrameDamage {
 
   // The answer stays valid until the next call. `sprites` are the characters' squares as
   // placed for this frame.
-  const Damage& next(const FarmFrame& frame, std::span<const QRectF> sprites);
+  const Damage& next(const FarmView& frame, std::span<const QRectF> sprites);
 
  private:
-  void keep(const FarmFrame& frame, std::span<const QRectF> sprites);
+  void keep(const FarmView& frame, std::span<const QRectF> sprites);
 
   Damage damage_;
   std::vector<QRectF> effects_;  // each plot's effects' reach in the frame before

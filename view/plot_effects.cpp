@@ -10,7 +10,7 @@
 
 #include "farm/crop_catalogue.h"
 #include "view/canvas_text.h"
-#include "view/plot_look.h"
+#include "view/plot_measures.h"
 #include "view/plot_parts.h"
 #include "view/plot_reach.h"
 #include "view/render_cache/device_blit.h"
@@ -19,7 +19,7 @@
 
 namespace growdeck {
 
-using namespace plot_look;
+using namespace plot_measures;
 
 namespace {
 

@@ -21,7 +21,7 @@ namespace growdeck {
 inline constexpr std::string_view kFallbackEmoji = "🍎";
 
 // The timed effects of the registry and the golden crop and pest, each beside the rectangle it
-// reaches (board pixels); their sizes and times are in plot_look.h.
+// reaches (board pixels); their sizes and times are in plot_measures.h.
 
 // Grows the box about its top face's centre by up to 8 % and veils it white; the scale stays
 // in the painter's transform until the plot's saved state is restored.

@@ -6,7 +6,7 @@
 
 namespace growdeck {
 
-using namespace plot_look;
+using namespace plot_measures;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPointF>
 
 #include "farm/time.h"
-#include "view/plot_look.h"
+#include "view/plot_measures.h"
 
 namespace growdeck {
 
@@ -16,9 +16,9 @@ namespace growdeck {
 struct PlotMotion {
   double bob = 0;                                    // the ripe crop's offset down, board pixels
   double glowVeil = 0;                               // alpha of the ripe glow's veil
-  std::array<QPointF, plot_look::kGlowDots> dots{};  // from the top face's centre
-  std::array<double, plot_look::kGlowDots> dotAlpha{};
-  std::array<QPointF, plot_look::kSparkles> sparkles{};  // from the top face's centre
+  std::array<QPointF, plot_measures::kGlowDots> dots{};  // from the top face's centre
+  std::array<double, plot_measures::kGlowDots> dotAlpha{};
+  std::array<QPointF, plot_measures::kSparkles> sparkles{};  // from the top face's centre
   double goldVeil = 0;                                   // alpha of the golden crop's veil
   double pestSway = 0;                                   // the pest's offset right, board pixels
 

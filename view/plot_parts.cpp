@@ -14,14 +14,14 @@
 #include "farm/growth_rules.h"
 #include "view/canvas_text.h"
 #include "view/plot_effects.h"
-#include "view/plot_look.h"
+#include "view/plot_measures.h"
 #include "view/plot_reach.h"
 #include "view/render_cache/device_blit.h"
 #include "view/render_cache/emoji_bitmaps.h"
 
 namespace growdeck {
 
-using namespace plot_look;
+using namespace plot_measures;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "farm/time.h"
 #include "view/plot_motion.h"
 #include "view/iso_geometry.h"
-#include "view/plot_look.h"
+#include "view/plot_measures.h"
 
 class QPainter;
 
@@ -20,7 +20,7 @@ namespace growdeck {
 
 // The parts a plot draws of its own record, each beside the rectangle it reaches (board
 // pixels, with room for outlines and antialiasing). The timed effects are in plot_effects.h;
-// their sizes and times are in plot_look.h.
+// their sizes and times are in plot_measures.h.
 
 // Whether a pest on a plot at this stage is drawn.
 bool showsPest(Stage stage);
@@ -57,7 +57,7 @@ int growthNeed(Stage stage);
 void drawKeyLabel(QPainter& painter, double flip, std::string_view label, double growth, const QColor& colour,
                   QPointF c, double room = 0);
 // How wide a label may be on a plot `width` key units wide.
-inline double labelRoom(double width) { return plot_look::kLabelRoomPerUnit * width; }
+inline double labelRoom(double width) { return plot_measures::kLabelRoomPerUnit * width; }
 // The text's box and the fill's band, as laid on the face; labelReach adds the antialiasing.
 QRectF labelExtent(std::string_view label, QPointF c, double flip);
 QRectF labelReach(std::string_view label, QPointF c, double flip);

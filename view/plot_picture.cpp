@@ -1,7 +1,7 @@
 #include "view/plot_picture.h"
 
 #include "farm/crop_catalogue.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 #include "view/plot_effects.h"
 #include "view/plot_parts.h"
 #include "view/plot_reach.h"

@@ -52,32 +52,42 @@ std::vector<const Sprite*> SpriteLayer::paintOrder() const {
   return order;
 }
 
-void SpriteLayer::paint(QPainter& painter, const QRectF& clip, Millis now, SpriteLibrary& library) const {
-  const std::vector<const Sprite*> order = paintOrder();
-  if (order.empty()) return;
-  painter.save();
-  painter.setClipRect(clip, Qt::IntersectClip);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  // The sprite's size on the device: board pixels times the board's scale and the screen's ratio.
-  const QTransform& t = painter.deviceTransform();
-  const double deviceScale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-  for (const Sprite* sprite : order) {
+void SpriteLayer::prepare(Millis now, double deviceScale, SpriteLibrary& library) {
+  shown_.clear();
+  for (const Sprite* sprite : paintOrder()) {
     const SpritePlacement& p = sprite->placement;
     // Asked for even while invisible, so that a fading-in sprite's animation starts loading.
     SpriteAnimation* animation = library.animation(sprite->image, now, deviceScale);
     if (animation == nullptr || p.opacity <= 0 || p.size <= 0) continue;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(p.size * deviceScale)));
-    const QImage& image = animation->frame(animation->frameAt(now - sprite->startTime), pixelSize, p.mirrored);
-    painter.setOpacity(std::min(1.0, p.opacity));
-    const QPointF topLeft(p.centre.x() - p.size / 2, p.centre.y() - p.size / 2);
-    if (t.type() <= QTransform::TxScale) {
+    shown_.push_back({animation->frame(animation->frameAt(now - sprite->startTime), pixelSize, p.mirrored),
+                      QPointF(p.centre.x() - p.size / 2, p.centre.y() - p.size / 2), p.size, std::min(1.0, p.opacity)});
+  }
+}
+
+void SpriteLayer::paint(QPainter& painter, const QRectF& clip) const {
+  if (shown_.empty()) return;
+  painter.save();
+  painter.setClipRect(clip, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QTransform& t = painter.deviceTransform();
+  for (const Shown& shown : shown_) {
+    painter.setOpacity(shown.opacity);
+    const bool oneToOne = t.type() <= QTransform::TxScale && std::abs(shown.size * t.m11() - shown.frame.width()) < 1;
+    if (oneToOne) {
       // The frame was scaled to its size on the device already: copy it, pixel for pixel.
-      drawDevicePixels(painter, nearestDevicePixel(painter, topLeft), image);
+      drawDevicePixels(painter, nearestDevicePixel(painter, shown.topLeft), shown.frame);
     } else {
-      painter.drawImage(QRectF(topLeft, QSizeF(p.size, p.size)), image);
+      painter.drawImage(QRectF(shown.topLeft, QSizeF(shown.size, shown.size)), shown.frame);
     }
   }
   painter.restore();
+}
+
+void SpriteLayer::paint(QPainter& painter, const QRectF& clip, Millis now, SpriteLibrary& library) {
+  const QTransform& t = painter.deviceTransform();
+  prepare(now, std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())), library);
+  paint(painter, clip);
 }
 
 }  // namespace growdeck

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
@@ -48,12 +49,27 @@ class SpriteLayer {
   // Placed sprites bottom to top: by stacking key, then in creation order.
   std::vector<const Sprite*> paintOrder() const;
 
-  // Paints every placed sprite with the frame its animation shows at `now`; the painter's
-  // transform maps board pixels to the device. Animations the library cannot load are skipped.
-  void paint(QPainter& painter, const QRectF& clip, Millis now, SpriteLibrary& library) const;
+  // Works out, outside painting, what every placed sprite shows at `now` at `deviceScale`
+  // device pixels to a board pixel: the frame its animation shows then, scaled to its size on
+  // the device. Animations the library has not loaded yet start loading and are left out until
+  // they are there; those it cannot load are left out for good.
+  void prepare(Millis now, double deviceScale, SpriteLibrary& library);
+  // Paints the sprites as last prepared; the painter's transform maps board pixels to the
+  // device. It only reads what prepare() worked out.
+  void paint(QPainter& painter, const QRectF& clip) const;
+  // Both at once, for whoever paints sprites outside a board's frame loop.
+  void paint(QPainter& painter, const QRectF& clip, Millis now, SpriteLibrary& library);
 
  private:
+  struct Shown {
+    QImage frame;  // at its size on the device
+    QPointF topLeft;
+    double size = 0;
+    double opacity = 1;
+  };
+
   std::vector<Sprite> sprites_;  // in creation order
+  std::vector<Shown> shown_;     // bottom to top, as last prepared
   SpriteId nextId_ = 1;
 };
 

@@ -282,3 +282,55 @@ e2e_tray_item() {
   xdotool key --delay 60 $(e2e_menu_keys "$1") Return
   sleep 0.3
 }
+
+# The main window's place on the screen as "x y width height".
+window_place() {
+  local w
+  w=$(e2e_window_id)
+  [ -n "$w" ] || e2e_fail "no main window among: $(e2e_windows)"
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# The colour of one pixel of the screen as "r,g,b".
+pixel() {
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 |
+    sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
+# Whether two "r,g,b" colours differ by at most $3 in every channel.
+near() {
+  local IFS=,
+  local a=($1) b=($2)
+  for i in 0 1 2; do
+    local d=$((a[i] - b[i]))
+    ((d < 0)) && d=$((-d))
+    ((d <= $3)) || return 1
+  done
+}
+
+# Opens the window's menu with a right click at ($1, $2), trying again on a loaded machine.
+open_window_menu() {
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool mousemove "$1" "$2" click 3
+    e2e_wait_for 30 e2e_menu_open && return 0
+  done
+  e2e_fail "a right click at $1,$2 opened no menu; windows: $(e2e_windows)"
+}
+
+# Picks item $1 (see e2e_menu_keys) of the open menu with the keyboard.
+pick_item() {
+  sleep 0.3
+  # shellcheck disable=SC2046
+  xdotool key --delay 60 $(e2e_menu_keys "$1") Return
+  sleep 0.4
+}
+
+# Waits for the Settings window, gives it the focus and puts its id in E2E_SETTINGS.
+e2e_focus_settings() {
+  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
+  E2E_SETTINGS=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
+  xdotool windowactivate --sync "$E2E_SETTINGS"
+  sleep 0.3
+}

@@ -17,53 +17,9 @@ e2e_spawn_logged() {
   E2E_PIDS="$! $E2E_PIDS"
 }
 
-# The main window's place on the screen as "x y width height".
-window_place() {
-  local w
-  w=$(e2e_window_id)
-  [ -n "$w" ] || e2e_fail "no main window among: $(e2e_windows)"
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
-# The colour of one pixel of the screen as "r,g,b".
-pixel() {
-  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 |
-    sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
-}
-
-# Whether two "r,g,b" colours differ by at most $3 in every channel.
-near() {
-  local IFS=,
-  local a=($1) b=($2)
-  for i in 0 1 2; do
-    local d=$((a[i] - b[i]))
-    ((d < 0)) && d=$((-d))
-    ((d <= $3)) || return 1
-  done
-}
-
 # A pixel of the bare desktop, far from the window.
 desktop_pixel() {
   pixel 5 795
-}
-
-# Opens the window's menu with a right click at ($1, $2), trying again on a loaded machine.
-open_window_menu() {
-  local attempt
-  for attempt in 1 2 3; do
-    xdotool mousemove "$1" "$2" click 3
-    e2e_wait_for 30 e2e_menu_open && return 0
-  done
-  e2e_fail "a right click at $1,$2 opened no menu; windows: $(e2e_windows)"
-}
-
-# Picks item $1 (see e2e_menu_keys) of the open menu with the keyboard.
-pick_item() {
-  sleep 0.3
-  # shellcheck disable=SC2046
-  xdotool key --delay 60 $(e2e_menu_keys "$1") Return
-  sleep 0.4
 }
 
 # Another program holds Super+Shift+K: Growdeck starts all the same and says so in one line.
@@ -88,11 +44,7 @@ scenario_shortcut_taken() {
 
   # Settings: record Super+Shift+J instead, which then shows and hides the window.
   e2e_tray_item 7
-  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
-  local settings
-  settings=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
-  xdotool windowactivate --sync "$settings"
-  sleep 0.3
+  e2e_focus_settings
   xdotool key space
   sleep 0.3
   xdotool key super+shift+j

@@ -138,6 +138,22 @@ scenario_tray() {
   e2e_tray_item 5
   e2e_expect_map_state IsViewable "after \"Stats\" while hidden"
   e2e_screenshot e2e-tray-after-stats
+  xdotool key Escape
+
+  # The icon's tooltip names the program and today's keys (the Escape just typed among them).
+  xdotool key --delay 80 a b c
+  sleep 1.5
+  local icon
+  icon=$(e2e_tray_icon_id)
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove $((X + WIDTH / 2 - 3)) $((Y + HEIGHT / 2))
+  sleep 0.2
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  tooltip_shown() { e2e_windows | awk -v icon="$icon" '$1 != icon && $2 > 40 && $3 < 100 { f = 1 } END { exit !f }'; }
+  e2e_wait_for 40 tooltip_shown || e2e_fail "no tooltip over the tray icon; windows: $(e2e_windows)"
+  e2e_screenshot e2e-tray-tooltip
+  xdotool mousemove 600 700
+  sleep 0.5
 
   e2e_tray_item quit
   e2e_expect_clean_exit first "\"Quit\""

@@ -253,13 +253,14 @@ SCRIPT
   reports_before=$(grep -c 'wakes/s' "$E2E_TMP/first.err" || true)
   wait "$typing"
   type_key f 100 20
-  # The lock lasts no longer than its 20 s (an autosave comes every 10 s), not the day the
-  # clock went back, and the frame report goes on while the clock is behind.
-  e2e_wait_for 350 sh -c "jq -e '.gameState.cells.KeyA.stage != \"overworked\" and .gameState.totalKeyPresses.KeyF == 100' '$(e2e_store)'" ||
-    e2e_fail "A is still $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)") 35 s after it was locked"
+  # The lock lasts no longer than its 20 s, not the day the clock went back: the jump ends
+  # it, and the presses of A after it may lock it once more for 20 s; an autosave comes
+  # every 10 s. The frame report goes on while the clock is behind.
+  e2e_wait_for 450 sh -c "jq -e '.gameState.cells.KeyA.stage != \"overworked\" and .gameState.totalKeyPresses.KeyF == 100' '$(e2e_store)'" ||
+    e2e_fail "A is still $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)") 45 s after it was locked"
   local reports_behind
   reports_behind=$(($(grep -c 'wakes/s' "$E2E_TMP/first.err") - reports_before))
-  echo "while the clock was a day behind: A is $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)"), $reports_behind frame reports"
+  echo "while the clock was a day behind: A is $(jq -r .gameState.cells.KeyA.stage "$(e2e_store)"), $reports_behind frame reports, the last: $(grep 'wakes/s' "$E2E_TMP/first.err" | tail -n1)"
   [ "$reports_behind" -ge 5 ] || e2e_fail "the frame report stopped when the clock went back"
   e2e_screenshot e2e-clock-behind
 
@@ -318,6 +319,43 @@ scenario_large_store() {
   expect_saved_key_a 1020 "20 presses typed at once after the start, over 1000 stored"
   jq -e --argjson n "$members" '.gameState.cells.KeyA.fromANewerVersion | length == $n' "$(e2e_store)" >/dev/null ||
     e2e_fail "the newer version's member was not kept"
+}
+
+# A settings file that cannot be written is said in the window, and the program runs on and
+# counts; a settings file that is a link is replaced, never written through.
+scenario_settings_not_kept() {
+  local folder="$XDG_CONFIG_HOME/com.quillmoss.growdeck"
+  echo "not a folder" >"$folder"
+  start_and_focus_elsewhere
+  e2e_wait_for 30 grep -q 'settings file .* cannot be written' "$E2E_TMP/first.err" ||
+    e2e_fail "no word of the settings that cannot be written: $(cat "$E2E_TMP/first.err")"
+  type_a 10 5
+  e2e_tray_item 2  # unpinned, which cannot be kept
+  sleep 0.5
+  e2e_screenshot e2e-settings-not-kept
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM with settings that cannot be written"
+  expect_saved_key_a 10 "settings that cannot be written"
+  [ "$(cat "$folder")" = "not a folder" ] || e2e_fail "the file in the settings folder's place was changed"
+
+  # The settings file a link to the user's notes: a change leaves the notes as they were.
+  rm "$folder"
+  mkdir -p "$folder"
+  printf 'milk\nbread\n' >"$E2E_TMP/notes.txt"
+  ln -s "$E2E_TMP/notes.txt" "$folder/growdeck.conf"
+  e2e_start_growdeck second
+  e2e_wait_window
+  sleep 1
+  e2e_tray_item 2
+  e2e_wait_for 30 sh -c "[ ! -L '$folder/growdeck.conf' ]" || e2e_fail "the link was still there after a change"
+  [ "$(cat "$E2E_TMP/notes.txt")" = "$(printf 'milk\nbread')" ] || e2e_fail "the notes were written: $(cat "$E2E_TMP/notes.txt")"
+  grep -q '^pinned=false$' "$folder/growdeck.conf" || e2e_fail "the change is not in the new file: $(cat "$folder/growdeck.conf")"
+  local modes
+  modes="$(stat -c %a "$folder") $(stat -c %a "$folder/growdeck.conf")"
+  echo "settings through a link: the notes kept, the new file and its folder are $modes"
+  [ "$modes" = "700 600" ] || e2e_fail "the settings folder and file are $modes, not 700 600"
+  kill -TERM "$(e2e_growdeck_pid second)"
+  e2e_expect_clean_exit second "SIGTERM"
 }
 
 e2e_run_scenario "$scenario"

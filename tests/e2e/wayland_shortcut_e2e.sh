@@ -88,4 +88,47 @@ scenario_refused() {
   grep -q '^bind ' "$E2E_TMP/portal.out" || e2e_fail "the portal was never asked to bind the shortcut"
 }
 
+# The desktop is asked for the shortcut Settings holds, and again for one recorded there; Settings
+# says that the desktop may ask to confirm it.
+scenario_portal_settings() {
+  private_bus_up
+  fake_portal_up
+  export XDG_SESSION_TYPE=wayland
+  local conf="$XDG_CONFIG_HOME/com.quillmoss.growdeck/growdeck.conf"
+  mkdir -p "$(dirname "$conf")"
+  printf '[shortcut]\ntoggle=Super+Shift+J\n' >"$conf"
+  e2e_start_growdeck first
+  e2e_wait_window
+  e2e_wait_for 100 grep -q '^bind ' "$E2E_TMP/portal.out" ||
+    e2e_fail "no shortcut was bound; the portal said: $(cat "$E2E_TMP/portal.out")"
+  grep -qE '^bind [^ ]+ toggle-window LOGO\+SHIFT\+j$' "$E2E_TMP/portal.out" ||
+    e2e_fail "the desktop was not asked for Super+Shift+J: $(grep '^bind ' "$E2E_TMP/portal.out")"
+  echo press >&7
+  e2e_expect_map_state IsUnMapped "after the portal's activation of Super+Shift+J"
+  echo press >&7
+  e2e_expect_map_state IsViewable "after the portal's second activation"
+
+  e2e_tray_item 7
+  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
+  local settings
+  settings=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
+  xdotool windowactivate --sync "$settings"
+  sleep 0.5
+  e2e_screenshot e2e-wayland-settings
+  xdotool key space
+  sleep 0.3
+  xdotool key super+shift+l
+  # The recorder takes a combination once the keys have been up for a second.
+  e2e_wait_for 50 grep -qE '^bind [^ ]+ toggle-window LOGO\+SHIFT\+l$' "$E2E_TMP/portal.out" ||
+    e2e_fail "the recorded Super+Shift+L was not asked of the desktop: $(grep '^bind ' "$E2E_TMP/portal.out")"
+  grep -q '^toggle=Super+Shift+L$' "$conf" || e2e_fail "the new shortcut was not kept: $(cat "$conf")"
+  e2e_screenshot e2e-wayland-settings-recorded
+  xdotool key alt+F4
+  e2e_wait_for 30 sh -c '! xdotool search --onlyvisible --name "^Growdeck Settings$"' || e2e_fail "Settings stayed open"
+  echo press >&7
+  e2e_expect_map_state IsUnMapped "after the portal's activation of Super+Shift+L (the portal said: $(tr "\n" ";" <"$E2E_TMP/portal.out"))"
+  kill -TERM "$(e2e_growdeck_pid)"
+  e2e_expect_clean_exit first "SIGTERM"
+}
+
 e2e_run_scenario "$scenario"

@@ -28,6 +28,18 @@ TEST(LocalDateKey, FormatsTheLocalCalendarDate) {
   for (const auto& c : cases) EXPECT_EQ(localDateKey(c.now), c.date) << c.now;
 }
 
+TEST(KeyPressesToday, CountsOnlyTheEntryOfToday) {
+  const std::vector<DailyStat> list{{"2024-06-10", 40, 1, 0}, {"2024-06-11", 7, 2, 1}};
+  EXPECT_EQ(keyPressesToday(list, kJune11), 7);
+  EXPECT_EQ(keyPressesToday(list, kJune11 + kDayMs - 1), 7);
+  // A new day with no press yet has none, though yesterday had many.
+  EXPECT_EQ(keyPressesToday(list, kJune11 + kDayMs), 0);
+  EXPECT_EQ(keyPressesToday({{"2024-06-10", 40, 0, 0}}, kJune11), 0);
+  EXPECT_EQ(keyPressesToday({}, kJune11), 0);
+  // With the clock set back, today's entry stands before a later one.
+  EXPECT_EQ(keyPressesToday({{"2024-06-11", 7, 0, 0}, {"2024-06-12", 3, 0, 0}}, kJune11), 7);
+}
+
 TEST(BumpDailyStat, FirstCountOfADayAppendsItsEntry) {
   const auto list = bumpDailyStat({}, &DailyStat::keyPresses, kJune11);
   EXPECT_EQ(list, (std::vector<DailyStat>{{"2024-06-11", 1, 0, 0}}));

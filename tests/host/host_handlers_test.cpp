@@ -1,5 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,7 +78,7 @@ class HostHandlers : public ::testing::Test {
 TEST_F(HostHandlers, TrayMenuKeepsTheSixItemsInOrderWithQuitLast) {
   // The window's five, a separator (no id), the program's own items, a separator, Quit.
   EXPECT_EQ(menuIds(app), (std::vector<std::string>{"show", "pin", "heatmap", "perspective", "stats", "", "pause",
-                                                    "settings", "export", "", "quit"}));
+                                                    "settings", "export", "reset-place", "", "quit"}));
   EXPECT_EQ(menuTexts(app), (std::vector<std::string>{"Hide Window", "Unpin from Top", "Heatmap", "Perspective: Left",
                                                       "Stats", "Quit"}));
   EXPECT_TRUE(app.trayMenu->actions().at(5)->isSeparator());
@@ -91,7 +94,27 @@ TEST_F(HostHandlers, TrayMenuKeepsTheSixItemsInOrderWithQuitLast) {
   }
   ASSERT_NE(app.trayIcon, nullptr);
   EXPECT_EQ(app.trayIcon->contextMenu(), app.trayMenu.get());
-  EXPECT_TRUE(app.trayIcon->toolTip().isEmpty());
+  EXPECT_EQ(app.trayIcon->toolTip(), "Growdeck\n0 keys today");
+}
+
+TEST(TrayToolTip, NamesTheProgramAndTodaysKeys) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(trayToolTip(0), "Growdeck\n0 keys today");
+  EXPECT_EQ(trayToolTip(1), "Growdeck\n1 key today");
+  EXPECT_EQ(trayToolTip(12345), "Growdeck\n12,345 keys today");
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(trayToolTip(12345), "Growdeck\n12.345 keys today");
+  QLocale::setDefault(QLocale::system());
+}
+
+// The UI's count reaches the tooltip once a second at most, and the newest count wins.
+TEST_F(HostHandlers, TodaysCountFromTheUiReachesTheTooltip) {
+  ASSERT_NE(app.trayIcon, nullptr);
+  for (int count : {1, 2, 3}) bridge.emit(messages::kTodayKeyPresses, {{"count", count}});
+  bridge.emit(messages::kTodayKeyPresses, {{"count", "not a number"}});
+  test::drainEvents();
+  EXPECT_EQ(app.keyPressesToday, 3);
+  EXPECT_TRUE(test::spinUntil([&] { return app.trayIcon->toolTip() == trayToolTip(3); }));
 }
 
 struct MenuCase {
@@ -345,6 +368,29 @@ TEST_F(HostHandlers, UnknownIdsAreIgnoredByTheHandlerItself) {
   test::drainEvents();
   EXPECT_TRUE(app.state.windowVisible.load());
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(HostHandlers, TheWindowCannotBeMadeSmallerThanItsMinimum) {
+  window.resize(40, 1);
+  test::drainEvents();
+  EXPECT_EQ(window.size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+  // Window managers read the minimum from the native window's size hints.
+  ASSERT_NE(window.windowHandle(), nullptr);
+  EXPECT_EQ(window.windowHandle()->minimumSize(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+}
+
+TEST_F(HostHandlers, ResetSizeAndPlaceBringsTheFirstSizeBackOnScreenAndShowsIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window.setGeometry(screen.right() - 10, screen.bottom() - 10, MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+  activate("show");
+  ASSERT_FALSE(window.isVisible());
+  activate("reset-place");
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(app.state.windowVisible.load());
+  EXPECT_EQ(window.size(), QSize(MainWindow::kInitialWidth, MainWindow::kInitialHeight).boundedTo(screen.size()));
+  EXPECT_LE(std::abs(window.geometry().center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(window.geometry().center().y() - screen.center().y()), 1);
+  EXPECT_EQ(menuTexts(app).front(), "Hide Window");
 }
 
 TEST_F(HostHandlers, QuitEndsWithStatusZero) {

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QKeySequenceEdit>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "host/autostart.h"
@@ -164,6 +166,43 @@ TEST_F(SettingsWindowTest, PauseInTheWindowAndInTheMenuAreOneSwitch) {
   handle_tray_menu_event(app, "pause");
   EXPECT_FALSE(app.countingPaused->load());
   EXPECT_FALSE(settings.pauseCounting()->isChecked());
+}
+
+// Recording Esc is refused with the reason; the reason wraps in the small window and each of
+// its lines shows.
+TEST_F(SettingsWindowTest, ARefusalGetsTheHeightOfAllItsLines) {
+  SettingsWindow& settings = open();
+  settings.resize(settings.minimumSizeHint().width(), settings.minimumSizeHint().height());
+  test::drainEvents();
+  auto* recorder = settings.findChild<QKeySequenceEdit*>();
+  auto* status = settings.findChild<QLabel*>(QStringLiteral("status"));
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(status, nullptr);
+  recorder->setKeySequence(QKeySequence(Qt::Key_Escape));
+  test::drainEvents();
+  ASSERT_TRUE(status->text().contains("cannot be the shortcut")) << status->text().toStdString();
+  EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+  EXPECT_GT(status->height(), status->fontMetrics().height()) << "the refusal should need more than one line";
+  EXPECT_TRUE(settings.rect().contains(status->geometry()));
+}
+
+// Settings opens where the pinned board does not cover it: beside the board, above it.
+TEST_F(SettingsWindowTest, ItOpensBesideThePinnedBoardAndOnTopAsItsTransient) {
+  window.setGeometry(20, 20, 740, 440);
+  window.show();
+  test::drainEvents();
+  SettingsWindow& settings = open();
+  EXPECT_TRUE(settings.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  ASSERT_NE(settings.windowHandle(), nullptr);
+  EXPECT_EQ(settings.windowHandle()->transientParent(), window.windowHandle());
+  EXPECT_FALSE(settings.frameGeometry().intersects(window.geometry().adjusted(0, 12, 0, -12)))
+      << "settings at " << settings.x() << "," << settings.y();
+  // Unpinned, the board no longer covers anything: Settings is not kept on top either.
+  settings.hide();
+  handle_tray_menu_event(app, "pin");
+  open();
+  EXPECT_FALSE(settings.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(settings.isVisible());
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(MainWindow, StartsFramelessTranslucentOnTopAt740By440) {
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
   EXPECT_TRUE(window.alwaysOnTop());
-  EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+  // Half the board: the smallest window the board is usable in.
+  EXPECT_EQ(window.minimumSize(), QSize(336, 189));
 }
 
 TEST(MainWindow, ContentFillsTheWindowAndFollowsItsSize) {

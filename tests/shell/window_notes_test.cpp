@@ -35,5 +35,32 @@ TEST(WindowNotes, ShownRegionIsTheNotesBoxesNotTheirStrip) {
   EXPECT_TRUE(notes.shownRegion().isEmpty());
 }
 
+// In a narrow window a long note wraps; each line must get the height it needs, and the notes
+// below it move down.
+TEST(WindowNotes, AWrappedNoteGetsTheHeightOfAllItsLines) {
+  for (const int width : {336, 240, 740}) {
+    QWidget window;
+    window.resize(width, 300);
+    WindowNotes notes(&window);
+    window.show();
+    notes.show(QStringLiteral("long"),
+               QStringLiteral("No tray here: right-click this window for Growdeck\u2019s menu, which also holds Quit"));
+    notes.show(QStringLiteral("below"), QStringLiteral("Paused"));
+    notes.place(width);
+    test::drainEvents();
+    const auto* longNote = notes.findChild<QWidget*>(QStringLiteral("long"));
+    const auto* below = notes.findChild<QWidget*>(QStringLiteral("below"));
+    ASSERT_NE(longNote, nullptr);
+    ASSERT_NE(below, nullptr);
+    EXPECT_GE(longNote->height(), longNote->heightForWidth(longNote->width())) << width;
+    EXPECT_GE(below->geometry().top(), longNote->geometry().bottom()) << width;
+    EXPECT_TRUE(notes.rect().contains(below->geometry())) << width;
+    EXPECT_TRUE(window.rect().contains(notes.geometry())) << width;
+    if (width < 400) {
+      EXPECT_GT(longNote->height(), 2 * longNote->fontMetrics().height()) << width << ": not wrapped";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace growdeck

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "shell/messages.h"
@@ -87,8 +88,12 @@ class RecordingWindow : public WindowOperations {
   }
   void toggleMaximized() override { calls.push_back("maximize"); }
   void setInputRegion(const QRegion& region) override { inputRegion = region; }
+  void setDrawnRegion(const QRegion& region) override { drawnRegion = region; }
+  void setBoardSize(const QSizeF& size) override { boardSize = size; }
   std::vector<std::string> calls;
   QRegion inputRegion;
+  QRegion drawnRegion;
+  QSizeF boardSize;
 };
 
 // Answers to check_accessibility in order: true, false, or an error.
@@ -118,7 +123,7 @@ class AppShellTest : public ::testing::Test {
     return std::make_unique<AppShell>(
         AppShell::Ports{bridge, windowOps, timers,
                         GameModel::Ports{[this] { return timers.now(); }, [] { return 0.5; }, modelTimers, store, keys},
-                        FarmFrame::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
+                        FarmView::Clocks{[this] { return timers.now(); }, [] { return 1.0; }}},
         &window);
   }
 
@@ -361,6 +366,26 @@ TEST_F(AppShellTest, TheWindowTakesThePointerOnTheBoardOutlineOrAllOverAPanel) {
   EXPECT_FALSE(windowOps.inputRegion.contains({144, 120}));
 }
 
+TEST_F(AppShellTest, TheWindowIsToldWhatTheBoardDrawsAndWhereTheBoardIs) {
+  replies = {Reply::Granted};
+  makeShell();
+  EXPECT_EQ(windowOps.boardSize, QSizeF(672, 378));
+  // Unscaled: the board's back corner is at (176, 42), an empty plot's top 8 px above it. The
+  // board's first frame is drawn from the frame loop's timer.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return windowOps.drawnRegion.contains({336, 189}); }, 5000));
+  EXPECT_EQ(windowOps.drawnRegion, shell->drawnRegion());
+  EXPECT_TRUE(windowOps.inputRegion.contains({176, 20}));
+  EXPECT_FALSE(windowOps.drawnRegion.contains({176, 20}));
+  // The grip's lower right dot is drawn, its empty corner is not.
+  const QPoint grip(672 - 16 - 2, 378 - 16 - 2);
+  EXPECT_TRUE(windowOps.drawnRegion.contains(grip + QPoint(12, 12)));
+  EXPECT_FALSE(windowOps.drawnRegion.contains(grip + QPoint(1, 1)));
+  emitEvent(messages::kToggleStats);
+  EXPECT_EQ(windowOps.drawnRegion, QRegion(0, 0, 672, 378));
+  emitEvent(messages::kToggleStats);
+  EXPECT_FALSE(windowOps.drawnRegion.contains({176, 20}));
+}
+
 TEST_F(AppShellTest, ThePermissionScreenTakesThePointerAllOver) {
   replies = {Reply::Denied};
   makeShell();
@@ -398,13 +423,13 @@ TEST_F(AppShellTest, TogglesFlipTheirStateInEveryPermissionState) {
 
   emitEvent(messages::kToggleHeatmap);
   EXPECT_EQ(shell->viewMode(), ViewMode::Heatmap);
-  EXPECT_EQ(shell->board()->frame().viewMode(), ViewMode::Heatmap);
+  EXPECT_EQ(shell->board()->farm().viewMode(), ViewMode::Heatmap);
   emitEvent(messages::kToggleHeatmap);
   EXPECT_EQ(shell->viewMode(), ViewMode::Farm);
 
   emitEvent(messages::kTogglePerspective);
   EXPECT_TRUE(shell->flipX());
-  EXPECT_TRUE(shell->board()->frame().flipX());
+  EXPECT_TRUE(shell->board()->farm().flipX());
   emitEvent(messages::kToggleStats);
   EXPECT_FALSE(shell->statsOpen());
 }

@@ -171,6 +171,43 @@ TEST_F(StatsPanelTest, PanelIs620WideCentredAndAtMostNinetyPercentHigh) {
   EXPECT_GT(panel.body()->verticalScrollBar()->maximum(), 0);
 }
 
+// In the smallest window the panel keeps inside it, title and close button in view, and its
+// body scrolls both ways.
+TEST_F(StatsPanelTest, InASmallWindowThePanelFitsAndItsBodyScrolls) {
+  panel.setGameState(playedGame());
+  panel.show();
+  for (const QSize size : {QSize(336, 189), QSize(240, 140)}) {
+    SCOPED_TRACE(size.width());
+    panel.resize(size);
+    QApplication::processEvents();
+    const QRect box = panel.panel()->geometry();
+    EXPECT_TRUE(panel.rect().contains(box));
+    const auto* title = labelWithText<QLabel>(QStringLiteral("Farm Stats"));
+    const auto* close = labelWithText<QPushButton>(QString::fromUtf8("\u00D7"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(close, nullptr);
+    for (const QWidget* part : {static_cast<const QWidget*>(title), static_cast<const QWidget*>(close)}) {
+      const QRect shown(part->mapTo(&panel, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(box.contains(shown)) << part->objectName().toStdString();
+    }
+    EXPECT_GT(panel.body()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(panel.body()->horizontalScrollBar()->maximum(), 0);
+  }
+  saveShot(QStringLiteral("stats_panel_small_window.png"));
+}
+
+TEST_F(StatsPanelTest, EscapeClosesIt) {
+  QWidget window;
+  window.resize(672, 378);
+  StatsPanel inWindow(this->window, [this] { ++closes; }, &window);
+  inWindow.resize(window.size());
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(StatsPanelTest, BackdropClickClosesDragMovesAndThePanelKeepsItsClicks) {
   panel.show();
   QApplication::processEvents();
@@ -401,6 +438,30 @@ TEST_F(StatsPanelTest, MonthLabelsNeverOverlap) {
   }
   EXPECT_LE(calendar->monthLabelRect(shown.back()).right(), calendar->minimumWidth())
       << "the box is wide enough for it";
+}
+
+// Under a German or French locale the month names are the locale's, as the numbers are, and
+// still stand apart.
+TEST_F(StatsPanelTest, MonthNamesFollowTheLocale) {
+  for (const QLocale::Language language : {QLocale::German, QLocale::French}) {
+    const QLocale locale(language);
+    QLocale::setDefault(locale);
+    panel.setGameState(largeGame());
+    const auto* calendar = panel.findChild<stats::CalendarGrid*>();
+    ASSERT_NE(calendar, nullptr);
+    const auto& shown = calendar->shownMonthLabels();
+    ASSERT_EQ(shown.size(), 3u);
+    for (int month = 1; month <= 3; ++month)
+      EXPECT_EQ(shown[month - 1].text, locale.monthName(month, QLocale::ShortFormat).toStdString());
+    EXPECT_NE(shown[2].text, "Mar") << "March is named in " << locale.name().toStdString();
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_FALSE(
+          calendar->monthLabelRect(shown[i - 1]).adjusted(0, 0, 1, 0).intersects(calendar->monthLabelRect(shown[i])))
+          << shown[i].text;
+    }
+    saveShot(QStringLiteral("stats_panel_%1.png").arg(locale.name()));
+  }
+  useUnitedStatesLocale();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "farm/game_state.h"
 #include "farm/new_game.h"
 #include "tests/support/image_compare.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 namespace growdeck::testing_support {
 
@@ -20,13 +20,13 @@ namespace growdeck::testing_support {
 struct ManualClocks {
   Millis wall = 1'700'000'000'000;
   double monotonic = 5'000;
-  FarmFrame::Clocks clocks() {
+  FarmView::Clocks clocks() {
     return {[this] { return wall; }, [this] { return monotonic; }};
   }
 };
 
 // Paints one frame at the given scale into a transparent image of the board's size times it.
-inline QImage paintFrame(FarmFrame& frame, double scale = 1) {
+inline QImage paintFrame(FarmView& frame, double scale = 1) {
   QImage image(static_cast<int>(672 * scale), static_cast<int>(378 * scale), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -41,7 +41,7 @@ inline void keepFrame(const QImage& image, const std::string& name) {
   image.save(test::artefactPath(QString::fromStdString(name) + ".png"));
 }
 
-inline const Prism& prismOf(const FarmFrame& frame, const std::string& key) {
+inline const Prism& prismOf(const FarmView& frame, const std::string& key) {
   for (const auto& [k, prism] : frame.framePrisms())
     if (k == key) return prism;
   throw std::runtime_error("no prism for " + key);

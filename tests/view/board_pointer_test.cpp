@@ -32,7 +32,7 @@ class BoardPointerTest : public ::testing::Test {
   ManualClocks clocks;
   GameState state = createDefaultGameState();
   Animations animations;
-  FarmFrame frame;
+  FarmView frame;
   std::vector<std::string> calls;
   int frames = 0;
   BoardPointer pointer;
@@ -165,7 +165,7 @@ class BoardWidgetTest : public ::testing::Test {
     QCoreApplication::sendEvent(&board, &move);
   }
   QPointF windowPointOf(const std::string& key) {
-    const QPointF b = centroid(prismOf(board.frame(), key).top);
+    const QPointF b = centroid(prismOf(board.farm(), key).top);
     const QRectF r = board.displayedRect();
     return {r.left() + b.x() * r.width() / 672, r.top() + b.y() * r.height() / 378};
   }

@@ -13,7 +13,7 @@
 #include "characters_fixture.h"
 #include "view/board_widget.h"
 #include "view/characters.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 namespace growdeck {
 namespace {
@@ -26,7 +26,7 @@ class CharactersOnBoard : public ::testing::Test {
       : frame(clocks.clocks()),
         plainFrame(clocks.clocks()),
         characters([this] { return clocks.wall; }, random.source()) {
-    for (FarmFrame* f : {&frame, &plainFrame}) {
+    for (FarmView* f : {&frame, &plainFrame}) {
       f->setGameState(&state);
       f->setAnimations(&animations);
     }
@@ -46,6 +46,7 @@ class CharactersOnBoard : public ::testing::Test {
     painter.scale(scale, scale);
     frame.drawFrame(painter);
     characters.framePass(frame.frameContext());
+    characters.prepareSprites(scale);
     characters.paint(painter);
     painter.end();
     return image;
@@ -112,8 +113,8 @@ class CharactersOnBoard : public ::testing::Test {
   GameState state = createDefaultGameState();
   Animations animations;
   ScriptedRandom random;
-  FarmFrame frame;
-  FarmFrame plainFrame;  // the same board without characters
+  FarmView frame;
+  FarmView plainFrame;  // the same board without characters
   BoardCharacters characters;
 };
 

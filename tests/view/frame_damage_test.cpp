@@ -252,7 +252,7 @@ TEST_P(PartialRepaint, WakesBeforeAnythingShownChanges) {
 
   // The farm as a frame of that moment draws it, at the board's scale.
   const double scale = board.displayedRect().width() / kBoardWidth * GetParam().ratio;
-  FarmFrame farmAt(clocks.clocks());
+  FarmView farmAt(clocks.clocks());
   farmAt.setGameState(&state);
   farmAt.setAnimations(&animations);
   const auto farmPicture = [&] { return paintFrame(farmAt, scale); };
@@ -359,7 +359,7 @@ TEST_F(BoardFrames, PressRepaintsItsPlotUntilThePulseHasGone) {
   requestedBoardRect();
   board.grab();  // a paint, which records the prisms
   advance(17);
-  const Prism prism = prismOf(board.frame(), "KeyG");
+  const Prism prism = prismOf(board.farm(), "KeyG");
   const QPointF c = centroid(prism.top);
   state.cells["KeyG"].hitCount = 1;
   animations.recentHits["KeyG"] = clocks.wall;
@@ -425,7 +425,7 @@ TEST_F(BoardFrames, RipePlotRepaintsOnlyWhereItMoves) {
   state.cells["KeyG"].cropId = "apple";
   requestedBoardRect();
   board.grab();
-  const Prism prism = prismOf(board.frame(), "KeyG");
+  const Prism prism = prismOf(board.farm(), "KeyG");
   // Whole pixels around it, and a few more for the board's rounding.
   const QRectF moving = (ripeCropReach(centroid(prism.top)) | ripeGlowReach(prism)).adjusted(-4, -4, 4, 4);
   int repainted = 0;
@@ -481,13 +481,13 @@ TEST_P(PlotReach, HoldsEverythingThePlotDraws) {
   }
   if (rc.removalAge >= 0) effects.recentPestRemovals[rc.key] = clocks.wall - rc.removalAge;
 
-  FarmFrame bareFrame(clocks.clocks());
-  FarmFrame shownFrame(clocks.clocks());
+  FarmView bareFrame(clocks.clocks());
+  FarmView shownFrame(clocks.clocks());
   bareFrame.setGameState(&bare);
   bareFrame.setAnimations(&none);
   shownFrame.setGameState(&shown);
   shownFrame.setAnimations(&effects);
-  for (FarmFrame* f : {&bareFrame, &shownFrame}) f->setFlipX(rc.flipped);
+  for (FarmView* f : {&bareFrame, &shownFrame}) f->setFlipX(rc.flipped);
   // What the plot draws, as its own description and effects say.
   const double flip = rc.flipped ? -1 : 1;
   const double originX = rc.flipped ? kOriginXFlipped : kOriginXUnflipped;
@@ -567,7 +567,7 @@ TEST(RecordChanged, ChangedPlotCoversItsOldAndNewPictureOnly) {
   state.cells["KeyJ"].stage = Stage::Fallow;
   state.cells["KeyJ"].fallowUntil = now + 90'000;
   Animations animations;
-  FarmFrame frame(clocks.clocks());
+  FarmView frame(clocks.clocks());
   frame.setGameState(&state);
   frame.setAnimations(&animations);
   EXPECT_TRUE(frame.recordChanged().empty()) << "never described: the next frame draws everything";

@@ -91,7 +91,7 @@ class HeatmapFrameTest : public ::testing::Test {
   }
 
   ManualClocks clocks;
-  FarmFrame frame{clocks.clocks()};
+  FarmView frame{clocks.clocks()};
   GameState state = createDefaultGameState();
 };
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 #include "view/plot_effects.h"
 #include "view/plot_parts.h"
 
@@ -26,7 +26,7 @@ struct Placement {
   QPointF offset;
 };
 
-QImage drawFrameAt(FarmFrame& frame, const Placement& at) {
+QImage drawFrameAt(FarmView& frame, const Placement& at) {
   QImage image(static_cast<int>(std::ceil((672 * at.scale + at.offset.x() + 1) * at.ratio)),
                static_cast<int>(std::ceil((378 * at.scale + at.offset.y() + 1) * at.ratio)),
                QImage::Format_ARGB32_Premultiplied);
@@ -66,7 +66,7 @@ double meanChannelDifference(const QImage& a, const QImage& b, const QRect& area
 }
 
 // The device pixels a plot's box covers, with room for the pulse's growth.
-QRect devicePixelsOf(const FarmFrame& frame, const std::string& key, const Placement& at) {
+QRect devicePixelsOf(const FarmView& frame, const std::string& key, const Placement& at) {
   for (const auto& [name, prism] : frame.framePrisms()) {
     if (name != key) continue;
     QRectF bounds;
@@ -84,7 +84,7 @@ QRect devicePixelsOf(const FarmFrame& frame, const std::string& key, const Place
 // The frame's plots drawn afresh, every part through its drawing routine in the frame's order:
 // the box (pulsing or not), the still icon and the label, then every countdown. The boards
 // here have nothing that moves with the clock.
-QImage drawAfreshAt(const FarmFrame& frame, const Placement& at) {
+QImage drawAfreshAt(const FarmView& frame, const Placement& at) {
   QImage image(static_cast<int>(std::ceil((672 * at.scale + at.offset.x() + 1) * at.ratio)),
                static_cast<int>(std::ceil((378 * at.scale + at.offset.y() + 1) * at.ratio)),
                QImage::Format_ARGB32_Premultiplied);
@@ -136,7 +136,7 @@ TEST_P(KeptLayersTest, KeptFrameMatchesFrameDrawnAfresh) {
   Animations animations;
   animations.recentHits["KeyF"] = clocks.wall - 50;
 
-  FarmFrame cached(clocks.clocks());
+  FarmView cached(clocks.clocks());
   cached.setGameState(&state);
   cached.setAnimations(&animations);
   for (int round = 0; round < 2; ++round) {
@@ -159,7 +159,7 @@ TEST_P(KeptLayersTest, ChangedPlotIsDrawnAgain) {
   GameState state = createDefaultGameState();
   ManualClocks clocks;
   Animations animations;
-  FarmFrame cached(clocks.clocks());
+  FarmView cached(clocks.clocks());
   cached.setGameState(&state);
   cached.setAnimations(&animations);
   drawFrameAt(cached, at);

@@ -26,13 +26,13 @@ std::vector<Range> ranges() {
       {"gold veil", [](const PlotMotion& m) { return m.goldVeil; }, 0.05, 0.25},
       {"pest sway", [](const PlotMotion& m) { return m.pestSway; }, -3, 3},
   };
-  for (std::size_t i = 0; i < plot_look::kGlowDots; ++i) {
+  for (std::size_t i = 0; i < plot_measures::kGlowDots; ++i) {
     r.push_back({"dot " + std::to_string(i) + " x", [i](const PlotMotion& m) { return m.dots[i].x(); }, -14, 14});
     // Around a point 6 px above the centre, 7 px each way, bobbing 4 px more.
     r.push_back({"dot " + std::to_string(i) + " y", [i](const PlotMotion& m) { return m.dots[i].y(); }, -17, 5});
     r.push_back({"dot " + std::to_string(i) + " alpha", [i](const PlotMotion& m) { return m.dotAlpha[i]; }, 0, 0.8});
   }
-  for (std::size_t i = 0; i < plot_look::kSparkles; ++i) {
+  for (std::size_t i = 0; i < plot_measures::kSparkles; ++i) {
     r.push_back({"sparkle " + std::to_string(i) + " x", [i](const PlotMotion& m) { return m.sparkles[i].x(); }, -12,
                  12});
     r.push_back({"sparkle " + std::to_string(i) + " y", [i](const PlotMotion& m) { return m.sparkles[i].y(); }, -8,

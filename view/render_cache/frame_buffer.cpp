@@ -14,9 +14,6 @@ namespace growdeck {
 void FrameBuffer::drawInto(const QRegion& region, const Draw& draw) {
   QPainter painter(&image_);
   painter.setClipRegion(region);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(region.boundingRect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   draw(painter);
 }
 

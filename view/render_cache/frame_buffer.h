@@ -23,9 +23,10 @@ class FrameBuffer {
   using Draw = std::function<void(QPainter&)>;
 
   // Draws `draw` into the buffer (a surface of `size` logical pixels at the target's pixel
-  // ratio, cleared and clipped to `region`) and copies `region` onto `target`, whose
-  // coordinates are the same logical pixels. The caller's thread waits for the drawing, so
-  // nothing the drawing touches is used by two threads at once. When no pool thread is free
+  // ratio, clipped to `region`; what was drawn there before stays until `draw` replaces it, as
+  // the board's frame does by clearing its surface first) and copies `region` onto `target`,
+  // whose coordinates are the same logical pixels. The caller's thread waits for the drawing,
+  // so nothing the drawing touches is used by two threads at once. When no pool thread is free
   // it draws on the calling thread.
   void paint(QPainter& target, const QRegion& region, QSize size, const Draw& draw);
 

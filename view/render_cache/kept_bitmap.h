@@ -10,6 +10,10 @@
 
 namespace growdeck {
 
+// The smallest rectangle that holds every pixel of `image` that is not fully transparent; empty
+// when none is. `image` is premultiplied ARGB32.
+QRect visiblePixels(const QImage& image);
+
 // One part of the picture that stays the same from frame to frame (a plot's box, its label, a
 // countdown, a face's silhouette), drawn once into a bitmap on the surface's device-pixel grid,
 // with the same sub-pixel offset, so that copying it back gives the pixels drawing it directly
@@ -38,6 +42,8 @@ class KeptBitmap {
     bitmap.setTransform(toDevice * QTransform::fromTranslate(-origin_.x(), -origin_.y()) *
                         QTransform::fromScale(1 / ratio, 1 / ratio));
     paint(bitmap);
+    bitmap.end();
+    trim();
   }
 
   // Copies it onto a painter that maps one unit to one device pixel, at the painter's opacity.
@@ -48,6 +54,8 @@ class KeptBitmap {
  private:
   // Sizes and clears the bitmap; false (and no bitmap) when `bounds` covers no device pixel.
   bool prepare(const QRectF& bounds);
+  // Cuts the bitmap down to what shows: every copy costs what it covers.
+  void trim();
 
   QTransform toDevice_;
   QPoint origin_;  // device pixel of the bitmap's top-left corner

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "view/plot_look.h"
+#include "view/plot_measures.h"
 #include "view/render_cache/emoji_bitmaps.h"
+#include "view/render_cache/kept_bitmap.h"
 
 namespace growdeck {
 namespace {
@@ -47,18 +48,18 @@ const SpriteBitmap& PlotSprites::goldGlow(std::string_view emoji) {
 }
 
 const SpriteBitmap& PlotSprites::sparkle() {
-  if (sparkle_.image.isNull()) sparkle_ = sized("✨", plot_look::kSparkleSize, scale_, true);
+  if (sparkle_.image.isNull()) sparkle_ = sized("✨", plot_measures::kSparkleSize, scale_, true);
   return sparkle_;
 }
 
 const SpriteBitmap& PlotSprites::pest() {
-  if (pest_.image.isNull()) pest_ = sized("🐛", plot_look::kPestSize, scale_, false);
+  if (pest_.image.isNull()) pest_ = sized("🐛", plot_measures::kPestSize, scale_, false);
   return pest_;
 }
 
 const SpriteBitmap& PlotSprites::dot() {
   if (dot_.image.isNull()) {
-    const double radius = plot_look::kDotRadius * scale_;
+    const double radius = plot_measures::kDotRadius * scale_;
     const int side = static_cast<int>(std::ceil(2 * radius)) + 2;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

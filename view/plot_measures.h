@@ -3,7 +3,7 @@
 // What a plot draws, in numbers: sizes and offsets in board pixels, times in milliseconds.
 // The painters and the code that works out what they reach (the repaint regions, the bitmaps'
 // bounds) both read these, so that a change of the picture is made in one place.
-namespace growdeck::plot_look {
+namespace growdeck::plot_measures {
 
 // The stage icon and the ripe crop, centred kIconLift above the top face's centre.
 inline constexpr double kIconLift = 2;
@@ -100,4 +100,4 @@ inline constexpr int kPuffSpreadMore = 10;
 inline constexpr double kPuffFlatten = 0.6;
 inline constexpr double kPuffRadius = 2;
 
-}  // namespace growdeck::plot_look
+}  // namespace growdeck::plot_measures

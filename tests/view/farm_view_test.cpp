@@ -1,4 +1,4 @@
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 #include <cmath>
 
@@ -15,9 +15,9 @@ namespace {
 
 using namespace testing_support;
 
-class FarmFrameTest : public ::testing::Test {
+class FarmViewTest : public ::testing::Test {
  protected:
-  FarmFrameTest() : frame(clocks.clocks()) {
+  FarmViewTest() : frame(clocks.clocks()) {
     frame.setGameState(&state);
     frame.setAnimations(&animations);
   }
@@ -27,14 +27,14 @@ class FarmFrameTest : public ::testing::Test {
   ManualClocks clocks;
   GameState state = createDefaultGameState();
   Animations animations;
-  FarmFrame frame;
+  FarmView frame;
 };
 
 int channelDistance(const QColor& a, const QColor& b) {
   return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
-TEST_F(FarmFrameTest, EmptyPlotFacesAreShadedFromTheSoilColour) {
+TEST_F(FarmViewTest, EmptyPlotFacesAreShadedFromTheSoilColour) {
   const QImage image = paintFrame(frame);
   keepFrame(image, "empty_board");
   // The front-right corner plot is the only one whose three faces are all uncovered.
@@ -47,7 +47,7 @@ TEST_F(FarmFrameTest, EmptyPlotFacesAreShadedFromTheSoilColour) {
   EXPECT_EQ(image.pixelColor(336, 370).alpha(), 0);
 }
 
-TEST_F(FarmFrameTest, RecordsEverySlotInDrawingOrder) {
+TEST_F(FarmViewTest, RecordsEverySlotInDrawingOrder) {
   paintFrame(frame);
   ASSERT_EQ(frame.framePrisms().size(), 62u);
   std::vector<std::string> expected;
@@ -58,13 +58,13 @@ TEST_F(FarmFrameTest, RecordsEverySlotInDrawingOrder) {
   EXPECT_EQ(gap, buildPrism(0, 4, 2, 8, 64, 32, 176, 42, 1));
 }
 
-TEST_F(FarmFrameTest, MissingCellIsDrawnAsEmptyPlot) {
+TEST_F(FarmViewTest, MissingCellIsDrawnAsEmptyPlot) {
   state.cells.erase("_gap_r");
   const QImage image = paintFrame(frame);
   EXPECT_TRUE(colourAtIs(image, centroid(prismOf(frame, "_gap_r").right), "#4c3f2f"));
 }
 
-TEST_F(FarmFrameTest, StageHeightsAndRipeRarityColours) {
+TEST_F(FarmViewTest, StageHeightsAndRipeRarityColours) {
   const struct {
     Stage stage;
     double height;
@@ -81,7 +81,7 @@ TEST_F(FarmFrameTest, StageHeightsAndRipeRarityColours) {
   EXPECT_EQ(ripeColor("legendary"), "#F59E0B");
 }
 
-TEST_F(FarmFrameTest, RipeLegendaryPlotTakesItsRarityColour) {
+TEST_F(FarmViewTest, RipeLegendaryPlotTakesItsRarityColour) {
   // Ripe glow at its faintest (alpha 0.08) so the top face is predictable.
   clocks.wall = 1'700'000'000'250;
   Cell& c = cell("AltRight");
@@ -99,7 +99,7 @@ TEST_F(FarmFrameTest, RipeLegendaryPlotTakesItsRarityColour) {
   EXPECT_TRUE(colourNear(image.pixelColor(top.toPoint()), veiled, 2));
 }
 
-TEST_F(FarmFrameTest, RipePlotWithUnknownCropKeepsRipeRed) {
+TEST_F(FarmViewTest, RipePlotWithUnknownCropKeepsRipeRed) {
   Cell& c = cell("AltRight");
   c.stage = Stage::Fruit;
   c.cropId = "no-such-crop";
@@ -107,7 +107,7 @@ TEST_F(FarmFrameTest, RipePlotWithUnknownCropKeepsRipeRed) {
   EXPECT_TRUE(colourAtIs(image, centroid(prismOf(frame, "AltRight").right), scaleColor("#FF6B6B", 0.55)));
 }
 
-TEST_F(FarmFrameTest, RipeFruitIconIsAColourEmoji) {
+TEST_F(FarmViewTest, RipeFruitIconIsAColourEmoji) {
   const QImage& apple = emojiBitmap("🍎", 1);
   ASSERT_EQ(apple.size(), QSize(40, 40));
   int red = 0;
@@ -119,7 +119,7 @@ TEST_F(FarmFrameTest, RipeFruitIconIsAColourEmoji) {
   EXPECT_GT(red, 40) << "the apple should be drawn in colour by the emoji font";
 }
 
-TEST_F(FarmFrameTest, MirroredBoardPutsEachPlotOppositeItsPlace) {
+TEST_F(FarmViewTest, MirroredBoardPutsEachPlotOppositeItsPlace) {
   Cell& c = cell("AltRight");
   c.stage = Stage::Fruit;
   c.cropId = "dragon";
@@ -147,7 +147,7 @@ struct LabelBands {
   int brightAbove = 0, brightBelow = 0, darkAbove = 0, darkBelow = 0;
 };
 
-LabelBands sampleLabel(const QImage& image, const FarmFrame& frame, const std::string& key, double scale,
+LabelBands sampleLabel(const QImage& image, const FarmView& frame, const std::string& key, double scale,
                        const QColor& bright, const QColor& dark) {
   LabelBands bands;
   const QPointF c = centroid(prismOf(frame, key).top);
@@ -164,7 +164,7 @@ LabelBands sampleLabel(const QImage& image, const FarmFrame& frame, const std::s
   return bands;
 }
 
-TEST_F(FarmFrameTest, LabelFillsWithBrighterCopyFromTheBottomUp) {
+TEST_F(FarmViewTest, LabelFillsWithBrighterCopyFromTheBottomUp) {
   Cell& c = cell("KeyW");
   c.stage = Stage::Watering;
   c.hitCount = 6;
@@ -194,12 +194,12 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& within) {
 }
 
 // Where a plot's label is drawn, in image pixels: around its anchor on the top face.
-QRect labelAreaOf(const FarmFrame& frame, const std::string& key, double scale = 1, double below = 6) {
+QRect labelAreaOf(const FarmView& frame, const std::string& key, double scale = 1, double below = 6) {
   const QPointF anchor = centroid(prismOf(frame, key).top) + QPointF(0, below);
   return QRectF((anchor - QPointF(14, 7)) * scale, (anchor + QPointF(14, 7)) * scale).toAlignedRect();
 }
 
-TEST_F(FarmFrameTest, LabelsFromTheKeyboardLayoutReplaceTheBoardsOwn) {
+TEST_F(FarmViewTest, LabelsFromTheKeyboardLayoutReplaceTheBoardsOwn) {
   const double scale = 2;
   const QImage own = paintFrame(frame, scale);
   const KeyLabelTexts azerty{{"KeyA", "Q"}, {"KeyQ", "A"}, {"MetaLeft", "Super"}};
@@ -227,7 +227,7 @@ TEST_F(FarmFrameTest, LabelsFromTheKeyboardLayoutReplaceTheBoardsOwn) {
 // A countdown shows whole: the key label does not cover it, nor does a taller plot in front.
 // Its pixels are those that change when the countdown goes; they must not depend on what lies
 // around it.
-TEST_F(FarmFrameTest, CountdownsAreNotCoveredByLabelsOrThePlotsInFront) {
+TEST_F(FarmViewTest, CountdownsAreNotCoveredByLabelsOrThePlotsInFront) {
   const double scale = 2;
   const auto countdownPixels = [&](const std::string& key, Stage stage) {
     Cell& c = cell(key);
@@ -263,7 +263,7 @@ TEST_F(FarmFrameTest, CountdownsAreNotCoveredByLabelsOrThePlotsInFront) {
   EXPECT_GE(behindTall, open * 95 / 100) << "the plots in front hide part of the countdown";
 }
 
-TEST_F(FarmFrameTest, HitPulseAtHundredMillisecondsIsLargerThanTheBox) {
+TEST_F(FarmViewTest, HitPulseAtHundredMillisecondsIsLargerThanTheBox) {
   // Just beyond the right corner of the back row's last plot.
   const QPoint beyond(657, 278);
   const QImage still = paintFrame(frame);
@@ -280,7 +280,7 @@ TEST_F(FarmFrameTest, HitPulseAtHundredMillisecondsIsLargerThanTheBox) {
   EXPECT_TRUE(colourNear(pulsing.pixelColor(top.toPoint()), veiled, 2));
 }
 
-TEST_F(FarmFrameTest, EffectsEndAtTheirLifetimeAndPaintingLeavesTheRegistryAlone) {
+TEST_F(FarmViewTest, EffectsEndAtTheirLifetimeAndPaintingLeavesTheRegistryAlone) {
   const Millis now = clocks.wall;
   animations.recentHits["KeyA"] = now - 200;
   animations.recentHits["KeyS"] = now - 100;
@@ -299,7 +299,7 @@ TEST_F(FarmFrameTest, EffectsEndAtTheirLifetimeAndPaintingLeavesTheRegistryAlone
   EXPECT_FALSE(colourAtIs(image, centroid(prismOf(frame, "KeyS").top) + QPointF(-20, 0), "#8b7355"));
 }
 
-TEST_F(FarmFrameTest, FramesAskForTheNextOnlyWhileFlipping) {
+TEST_F(FarmViewTest, FramesAskForTheNextOnlyWhileFlipping) {
   frame.setViewMode(ViewMode::Heatmap);
   QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
@@ -316,7 +316,7 @@ TEST_F(FarmFrameTest, FramesAskForTheNextOnlyWhileFlipping) {
   EXPECT_TRUE(frame.drawFrame(painter)) << "a running flip keeps the farm view drawing";
 }
 
-TEST_F(FarmFrameTest, FlipEasesOverFourHundredMillisecondsAndRetargetsWithoutJump) {
+TEST_F(FarmViewTest, FlipEasesOverFourHundredMillisecondsAndRetargetsWithoutJump) {
   QImage image(672, 378, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
   EXPECT_FALSE(frame.setFlipX(false)) << "already heading for the unflipped side";
@@ -369,7 +369,7 @@ TEST(CountdownText, RoundsSecondsUpAndNeverBelowZero) {
   for (const auto& c : cases) EXPECT_EQ(countdownText(c.stage, now + c.left, now), c.text) << c.left;
 }
 
-TEST_F(FarmFrameTest, EveryStageAndEffectDrawsWithoutDisturbingNeighbours) {
+TEST_F(FarmViewTest, EveryStageAndEffectDrawsWithoutDisturbingNeighbours) {
   // A busy frame for people to look at: every stage, a golden ripe plot with a pest, a burst.
   const Millis now = clocks.wall;
   cell("KeyQ").stage = Stage::Watering;

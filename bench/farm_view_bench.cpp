@@ -11,7 +11,7 @@
 #include "bench/board_scenes.h"
 #include "farm/board_layout.h"
 #include "view/characters.h"
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 #include "view/render_cache/frame_buffer.h"
 
 // Emoji bitmaps outside the farm view's own set are cached for the life of the process at the
@@ -37,7 +37,6 @@ std::string heatmapKey(const GameState& game, Scene scene) {
 // minutes of use: the clock runs from half a minute before the scene's start, every spawn
 // draw succeeds, and the decoding threads are waited for.
 void bringThreeCharacters(BoardCharacters& characters, Millis& wall, Millis sceneStart) {
-  QImage scratch(static_cast<int>(kBoardWidth), static_cast<int>(kBoardHeight), QImage::Format_ARGB32_Premultiplied);
   FrameContext context;
   for (wall = sceneStart - 30'000; wall < sceneStart; wall += bench::kFrameIntervalMs) {
     context.now = wall;
@@ -49,8 +48,7 @@ void bringThreeCharacters(BoardCharacters& characters, Millis& wall, Millis scen
     return true;
   };
   for (int attempt = 0; attempt < 1000 && !loaded(); ++attempt) {
-    QPainter painter(&scratch);
-    characters.paint(painter);  // asks for the animations, which starts their loading
+    characters.prepareSprites(1);  // asks for the animations, which starts their loading
     QThread::msleep(10);
   }
   wall = sceneStart;
@@ -63,7 +61,7 @@ void bringThreeCharacters(BoardCharacters& characters, Millis& wall, Millis scen
 // and painted over the board. The argument is the pixel ratio in tenths; a ratio that is not
 // whole is the board shown scaled on an unscaled display, as the window shows it by default
 // (672 x 378 in a window about 1.1 times as large).
-void BM_FarmFrame(benchmark::State& state, Scene scene) {
+void BM_FarmView(benchmark::State& state, Scene scene) {
   const double tenths = static_cast<double>(state.range(0)) / 10;
   const double ratio = std::floor(tenths);
   const double shownScale = tenths / ratio;
@@ -71,7 +69,7 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
   double monotonic = 5'000;
   const bool worst = scene == Scene::WorstCase || scene == Scene::EveryPlotPulsing;
   const bool walking = scene == Scene::WorstCase || scene == Scene::Golden;
-  FarmFrame frame({[&] { return wall; }, [&] { return monotonic; }});
+  FarmView frame({[&] { return wall; }, [&] { return monotonic; }});
   BoardCharacters characters([&] { return wall; }, [] { return 0.3; });
   if (walking) bringThreeCharacters(characters, wall, bench::kSceneEpoch);
   GameState game = worst                   ? bench::worstCaseGame()
@@ -94,7 +92,10 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
   FrameBuffer buffer;
   const auto drawOneFrame = [&] {
     frame.prepare();
-    if (walking) characters.framePass(frame.frameContext());
+    if (walking) {
+      characters.framePass(frame.frameContext());
+      characters.prepareSprites(shownScale * ratio);
+    }
     QPainter window(&surface);
     buffer.paint(window, boardRect, boardRect.size(), [&](QPainter& painter) {
       painter.scale(shownScale, shownScale);
@@ -132,14 +133,14 @@ void BM_FarmFrame(benchmark::State& state, Scene scene) {
 
 // Qt's raster engine may hand large fills to worker threads and wait for them, so the CPU time
 // is the whole process's, not only the painting thread's.
-BENCHMARK_CAPTURE(BM_FarmFrame, worst, Scene::WorstCase)
+BENCHMARK_CAPTURE(BM_FarmView, worst, Scene::WorstCase)
     ->ArgName("ratio_tenths")
     ->Arg(10)
     ->Arg(20)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 // Beyond any typing (sixty keys within 200 ms), kept to watch the cost of the pulse itself.
-BENCHMARK_CAPTURE(BM_FarmFrame, every_plot_pulsing, Scene::EveryPlotPulsing)
+BENCHMARK_CAPTURE(BM_FarmView, every_plot_pulsing, Scene::EveryPlotPulsing)
     ->ArgName("ratio_tenths")
     ->Arg(10)
     ->Arg(20)
@@ -147,21 +148,21 @@ BENCHMARK_CAPTURE(BM_FarmFrame, every_plot_pulsing, Scene::EveryPlotPulsing)
     ->Unit(benchmark::kMillisecond);
 // The boards users reach most: every plot ripe (a farm left alone), and golden under pests with
 // characters walking; also as the window shows them by default, scaled about 1.1 times.
-BENCHMARK_CAPTURE(BM_FarmFrame, ripe, Scene::Ripe)
+BENCHMARK_CAPTURE(BM_FarmView, ripe, Scene::Ripe)
     ->ArgName("ratio_tenths")
     ->Arg(10)
     ->Arg(11)
     ->Arg(20)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FarmFrame, golden, Scene::Golden)
+BENCHMARK_CAPTURE(BM_FarmView, golden, Scene::Golden)
     ->ArgName("ratio_tenths")
     ->Arg(10)
     ->Arg(11)
     ->Arg(20)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)
+BENCHMARK_CAPTURE(BM_FarmView, typical, Scene::Typical)
     ->ArgName("ratio_tenths")
     ->Arg(10)
     ->Arg(20)
@@ -169,13 +170,13 @@ BENCHMARK_CAPTURE(BM_FarmFrame, typical, Scene::Typical)
     ->Unit(benchmark::kMillisecond);
 // The heatmap is drawn only when something changes, so one frame's cost is paid per change: a
 // key pressed redraws its column and those overlapping it; a new largest count, every column.
-BENCHMARK_CAPTURE(BM_FarmFrame, heatmap, Scene::Heatmap)
+BENCHMARK_CAPTURE(BM_FarmView, heatmap, Scene::Heatmap)
     ->ArgName("ratio_tenths")
     ->Arg(10)
     ->Arg(20)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FarmFrame, heatmap_new_maximum, Scene::HeatmapNewMaximum)
+BENCHMARK_CAPTURE(BM_FarmView, heatmap_new_maximum, Scene::HeatmapNewMaximum)
     ->ArgName("ratio_tenths")
     ->Arg(10)
     ->Arg(20)

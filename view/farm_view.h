@@ -70,15 +70,15 @@ using FramePrisms = std::vector<std::pair<std::string, Prism>>;
 // copies at the place and opacity the clock gives. Plots are composed back to front, so a
 // plot in front covers what those behind it drew, moving or not. A plot that pulses and every
 // plot while the perspective turns are drawn afresh.
-class FarmFrame {
+class FarmView {
  public:
   struct Clocks {
     WallClock wall;                     // ms since the epoch; the game's own clock
     std::function<double()> monotonic;  // ms, only for the flip animation
   };
 
-  explicit FarmFrame(Clocks clocks);
-  ~FarmFrame();
+  explicit FarmView(Clocks clocks);
+  ~FarmView();
 
   // Both must outlive the frame; the game model keeps them for the life of the UI. A new state
   // is described at the next prepare.

@@ -1,4 +1,4 @@
-#include "view/farm_frame.h"
+#include "view/farm_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,10 @@
 
 namespace growdeck {
 
-using namespace plot_look;
+using namespace plot_measures;
 
 // A plot's kept bitmaps, each with what it was drawn from.
-struct FarmFrame::PlotLayers {
+struct FarmView::PlotLayers {
   KeptBitmap base;  // box and still icon, and the label when nothing moves over it
   PlotPicture baseFor;
   bool baseHasLabel = false;
@@ -99,20 +99,20 @@ double easeInOutCubic(double t) {
   return 1 - u * u * u / 2;
 }
 
-FarmFrame::FarmFrame(Clocks clocks) : clocks_(std::move(clocks)) {
+FarmView::FarmView(Clocks clocks) : clocks_(std::move(clocks)) {
   framePrisms_.reserve(kBoardSlots);
   heatmapPrisms_.reserve(kBoardSlots);
   layers_.resize(kBoardSlots);
 }
 
-FarmFrame::~FarmFrame() = default;
+FarmView::~FarmView() = default;
 
-void FarmFrame::setGameState(const GameState* state) {
+void FarmView::setGameState(const GameState* state) {
   gameState_ = state;
   described_ = false;
 }
 
-bool FarmFrame::setFlipX(bool flipped) {
+bool FarmView::setFlipX(bool flipped) {
   const double target = flipped ? -1 : 1;
   if (target == flip_.to) return false;
   // Starting from the factor drawn last keeps a reversal mid-flight free of jumps.
@@ -120,14 +120,14 @@ bool FarmFrame::setFlipX(bool flipped) {
   return true;
 }
 
-double FarmFrame::flipProgress(double monotonicNow) const {
+double FarmView::flipProgress(double monotonicNow) const {
   if (flip_.startTime == 0) return 1;
   return std::clamp((monotonicNow - flip_.startTime) / kFlipDurationMs, 0.0, 1.0);
 }
 
-bool FarmFrame::flipRunning() const { return flipProgress(clocks_.monotonic()) < 1; }
+bool FarmView::flipRunning() const { return flipProgress(clocks_.monotonic()) < 1; }
 
-FrameContext FarmFrame::contextAt(Millis now, double progress) const {
+FrameContext FarmView::contextAt(Millis now, double progress) const {
   FrameContext context;
   context.flipFactor = flip_.from + (flip_.to - flip_.from) * easeInOutCubic(progress);
   const double w = (1 - context.flipFactor) / 2;
@@ -138,25 +138,25 @@ FrameContext FarmFrame::contextAt(Millis now, double progress) const {
   return context;
 }
 
-void FarmFrame::setKeyLabels(const KeyLabelTexts* labels) {
+void FarmView::setKeyLabels(const KeyLabelTexts* labels) {
   labels_ = labels;
   described_ = false;
   heatmap_.clear();
 }
 
-void FarmFrame::setViewMode(ViewMode mode) {
+void FarmView::setViewMode(ViewMode mode) {
   viewMode_ = mode;
   if (mode != ViewMode::Heatmap) heatmap_.clear();
 }
 
-void FarmFrame::describe() {
+void FarmView::describe() {
   plots_ = describeBoard(gameState_, labels_, context_.flipFactor, context_.originX, context_.originY);
   framePrisms_.clear();
   for (const PlotPicture& plot : plots_) framePrisms_.emplace_back(std::string(plot.key), plot.prism);
   described_ = true;
 }
 
-void FarmFrame::readEffects(Millis now) {
+void FarmView::readEffects(Millis now) {
   effects_.assign(plots_.size(), PlotEffects{});
   paintReach_.resize(plots_.size());
   countdowns_.resize(plots_.size());
@@ -174,7 +174,7 @@ void FarmFrame::readEffects(Millis now) {
   }
 }
 
-void FarmFrame::prepare() {
+void FarmView::prepare() {
   const Millis now = clocks_.wall();
   const double previousFlip = context_.flipFactor;
   progress_ = flipProgress(clocks_.monotonic());
@@ -184,7 +184,7 @@ void FarmFrame::prepare() {
   motion_ = plotMotionAt(now);
 }
 
-const std::vector<QRectF>& FarmFrame::recordChanged() {
+const std::vector<QRectF>& FarmView::recordChanged() {
   changed_.clear();
   if (!described_) {
     // Drawn whole at the next frame anyway; the pointer meets the new plots meanwhile.
@@ -206,7 +206,7 @@ const std::vector<QRectF>& FarmFrame::recordChanged() {
   return changed_;
 }
 
-std::optional<Millis> FarmFrame::nextCountdownChange(Millis now) const {
+std::optional<Millis> FarmView::nextCountdownChange(Millis now) const {
   std::optional<Millis> next;
   for (const PlotPicture& plot : plots_) {
     if (!plot.countdownUntil || *plot.countdownUntil <= now) continue;
@@ -220,7 +220,7 @@ std::optional<Millis> FarmFrame::nextCountdownChange(Millis now) const {
   return next;
 }
 
-bool FarmFrame::drawFrame(QPainter& painter) {
+bool FarmView::drawFrame(QPainter& painter) {
   if (!painter.isActive()) return false;
   described_ = false;
   prepare();
@@ -228,12 +228,12 @@ bool FarmFrame::drawFrame(QPainter& painter) {
   return progress_ < 1;
 }
 
-bool FarmFrame::inClip(const QRectF& reach) const {
+bool FarmView::inClip(const QRectF& reach) const {
   // Whole pixels, with room for rounding, against the region being painted.
   return !clip_ || clip_->intersects(reach.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-void FarmFrame::paint(QPainter& painter) {
+void FarmView::paint(QPainter& painter) {
   if (!painter.isActive()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -254,7 +254,7 @@ void FarmFrame::paint(QPainter& painter) {
   painter.restore();
 }
 
-void FarmFrame::paintFarm(QPainter& painter) {
+void FarmView::paintFarm(QPainter& painter) {
   // Painting only part of the surface: plots that draw nothing there are left out.
   clip_.reset();
   if (painter.hasClipping()) clip_ = painter.clipRegion();
@@ -296,7 +296,7 @@ void FarmFrame::paintFarm(QPainter& painter) {
   clip_.reset();
 }
 
-void FarmFrame::paintKept(QPainter& device, const QTransform& toDevice, std::size_t i) {
+void FarmView::paintKept(QPainter& device, const QTransform& toDevice, std::size_t i) {
   const PlotPicture& plot = plots_[i];
   PlotLayers& layers = layers_[i];
   const double flip = context_.flipFactor;
@@ -363,7 +363,7 @@ void FarmFrame::paintKept(QPainter& device, const QTransform& toDevice, std::siz
   layers.label.copyTo(device);
 }
 
-void FarmFrame::paintPlain(QPainter& painter, std::size_t i) const {
+void FarmView::paintPlain(QPainter& painter, std::size_t i) const {
   // The box (pulsing or not), the stage icon, the ripe glow, the golden crop, the pest and the
   // label, every part drawn afresh.
   const PlotPicture& plot = plots_[i];
@@ -381,7 +381,7 @@ void FarmFrame::paintPlain(QPainter& painter, std::size_t i) const {
   painter.restore();
 }
 
-void FarmFrame::paintCountdown(QPainter& painter, const QTransform& toDevice, bool kept, std::size_t i) {
+void FarmView::paintCountdown(QPainter& painter, const QTransform& toDevice, bool kept, std::size_t i) {
   const PlotPicture& plot = plots_[i];
   const std::string& text = countdowns_[i];
   if (!kept) {
