@@ -25,6 +25,8 @@ struct FarmView::PlotLayers {
   bool baseHasLabel = false;
   KeptBitmap label;
   PlotPicture labelFor;
+  KeptBitmap pulseBox;  // the box alone, grown by a pulse
+  PlotPicture pulseBoxFor;
   KeptBitmap glowFace;  // the top face's silhouette in white, for the glow's veil
   KeptBitmap goldFace;  // and in gold, for the golden veil
   Face facesFor{};
@@ -277,6 +279,9 @@ void FarmView::paintFarm(QPainter& painter) {
     if (kept && !effects.pulsing()) {
       useDevice(true);
       paintKept(painter, toDevice, i);
+    } else if (kept) {
+      useDevice(false);
+      paintPulsing(painter, toDevice, i);
     } else {
       useDevice(false);
       paintPlain(painter, i);
@@ -355,12 +360,46 @@ void FarmView::paintKept(QPainter& device, const QTransform& toDevice, std::size
   if (plot.pest)
     PlotSprites::place(device, sprites_.pest(), at(QPointF(plot.c.x() + m.pestSway, plot.c.y() - kIconLift)));
   if (plot.label.empty()) return;
-  if (!layers.label.keptFor(toDevice) || !sameLabel(layers.labelFor, plot)) {
-    layers.label.redraw(toDevice, labelExtent(plot.label, plot.c, flip), ratio, hints,
-                        [&](QPainter& on) { drawLabel(on, plot, flip); });
-    layers.labelFor = plot;
-  }
+  keepLabel(layers, plot, toDevice, ratio, hints);
   layers.label.copyTo(device);
+}
+
+void FarmView::keepLabel(PlotLayers& layers, const PlotPicture& plot, const QTransform& toDevice, double ratio,
+                         QPainter::RenderHints hints) const {
+  if (layers.label.keptFor(toDevice) && sameLabel(layers.labelFor, plot)) return;
+  const double flip = context_.flipFactor;
+  layers.label.redraw(toDevice, labelExtent(plot.label, plot.c, flip), ratio, hints,
+                      [&](QPainter& on) { drawLabel(on, plot, flip); });
+  layers.labelFor = plot;
+}
+
+void FarmView::paintPulsing(QPainter& painter, const QTransform& toDevice, std::size_t i) {
+  // The resting box and label, grown about the top face's centre; what lies between them (the
+  // veil, the icon, the moving parts) drawn afresh under the same growth.
+  const PlotPicture& plot = plots_[i];
+  const PlotEffects& effects = effects_[i];
+  PlotLayers& layers = layers_[i];
+  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QPainter::RenderHints hints = painter.renderHints();
+  if (!layers.pulseBox.keptFor(toDevice) || layers.pulseBoxFor.prism != plot.prism ||
+      layers.pulseBoxFor.colour != plot.colour) {
+    layers.pulseBox.redraw(toDevice, boxExtent(plot.prism).adjusted(-2, -2, 2, 2), ratio, hints,
+                           [&](QPainter& on) { drawPrism(on, plot.prism, plot.colour); });
+    layers.pulseBoxFor = plot;
+  }
+  const double scale = hitPulseScale(effects.hitAge);
+  const QPointF centre = toDevice.map(plot.c);
+  layers.pulseBox.copyScaledTo(painter, centre, scale);
+  painter.save();
+  scaleForHitPulse(painter, plot.prism, scale);
+  veilForHitPulse(painter, plot.prism, effects.hitAge);
+  drawStillIcon(painter, plot.icon, plot.c);
+  drawRipeCrop(painter, plot.crop, plot.c, motion_.bob);
+  drawMovingOverlays(painter, plot, motion_);
+  painter.restore();
+  if (plot.label.empty()) return;
+  keepLabel(layers, plot, toDevice, ratio, hints);
+  layers.label.copyScaledTo(painter, centre, scale);
 }
 
 void FarmView::paintPlain(QPainter& painter, std::size_t i) const {

@@ -68,8 +68,9 @@ using FramePrisms = std::vector<std::pair<std::string, Prism>>;
 // resolution, drawn again only when the plot's description or the scale changes; and one set
 // of the moving parts (crops, gold glow, sparkle, pest, dot) at that scale, which every plot
 // copies at the place and opacity the clock gives. Plots are composed back to front, so a
-// plot in front covers what those behind it drew, moving or not. A plot that pulses and every
-// plot while the perspective turns are drawn afresh.
+// plot in front covers what those behind it drew, moving or not. A plot that pulses grows its
+// resting box and label, with what lies between them drawn afresh; every plot while the
+// perspective turns is drawn afresh.
 class FarmView {
  public:
   struct Clocks {
@@ -136,6 +137,9 @@ class FarmView {
   void paintFarm(QPainter& painter);
   void paintKept(QPainter& device, const QTransform& toDevice, std::size_t i);
   void paintPlain(QPainter& painter, std::size_t i) const;
+  void paintPulsing(QPainter& painter, const QTransform& toDevice, std::size_t i);
+  void keepLabel(PlotLayers& layers, const PlotPicture& plot, const QTransform& toDevice, double ratio,
+                 QPainter::RenderHints hints) const;
   void paintCountdown(QPainter& painter, const QTransform& toDevice, bool kept, std::size_t i);
 
   Clocks clocks_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "view/render_cache/device_blit.h"
+
 namespace growdeck {
 
 QRect visiblePixels(const QImage& image) {
@@ -53,6 +55,10 @@ void KeptBitmap::copyTo(QPainter& devicePainter) const {
   // A target of the image's own size in pixels: Qt copies it without resampling.
   devicePainter.drawImage(QRectF(QPointF(origin_), QSizeF(image_.size())), image_,
                           QRectF(0, 0, image_.width(), image_.height()));
+}
+
+void KeptBitmap::copyScaledTo(QPainter& painter, QPointF centre, double scale) const {
+  if (!image_.isNull()) drawDevicePixelsScaled(painter, origin_, image_, centre, scale);
 }
 
 }  // namespace growdeck

@@ -48,6 +48,9 @@ class KeptBitmap {
 
   // Copies it onto a painter that maps one unit to one device pixel, at the painter's opacity.
   void copyTo(QPainter& devicePainter) const;
+  // Draws it scaled by `scale` about the device point `centre`, whatever the painter's
+  // transform (a pulsing plot grows its resting bitmaps).
+  void copyScaledTo(QPainter& painter, QPointF centre, double scale) const;
   // The device pixels it covers.
   QRect deviceRect() const { return QRect(origin_, image_.size()); }
 
