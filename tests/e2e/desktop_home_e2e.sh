@@ -243,6 +243,12 @@ CONF
   e2e_wait_window
   sleep 1
   e2e_screenshot e2e-no-emoji-font
+  # The Farm Stats panel opens below the note, not under it.
+  e2e_wait_for 50 e2e_tray_icon_id_exists || e2e_fail "no tray icon"
+  e2e_tray_item 5
+  sleep 1
+  e2e_screenshot e2e-no-emoji-font-stats
+  e2e_tray_item 5
   [ "$(grep -c 'fonts-noto-color-emoji' "$E2E_TMP/first.err")" = 1 ] ||
     e2e_fail "expected one line naming the font package, got: $(cat "$E2E_TMP/first.err")"
   local class entry

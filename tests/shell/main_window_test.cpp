@@ -39,6 +39,45 @@ TEST(MainWindow, ContentFillsTheWindowAndFollowsItsSize) {
   EXPECT_EQ(window.content(), nullptr);
 }
 
+// A panel the content opens starts below the window's notes, never under them.
+TEST(MainWindow, TheContentsRectStartsBelowTheNotes) {
+  MainWindow window;
+  auto content = std::make_unique<QWidget>();
+  QPointer<QWidget> watched = content.get();
+  window.setContent(std::move(content));
+  window.show();
+  test::drainEvents();
+  EXPECT_EQ(watched->contentsRect(), QRect(0, 0, 740, 440));
+  window.notes().show("font", "The colour emoji font is missing: install fonts-noto-color-emoji");
+  test::drainEvents();
+  const int below = window.notes().geometry().bottom();
+  EXPECT_GT(below, 0);
+  EXPECT_GT(watched->contentsRect().top(), below);
+  EXPECT_EQ(watched->contentsRect().bottom(), 439);
+  EXPECT_EQ(watched->geometry(), QRect(0, 0, 740, 440)) << "the content itself still fills the window";
+  // A second note pushes it further down; none leaves the whole window to it again.
+  window.notes().show("other", "Counting paused \u2014 key presses are not counted");
+  test::drainEvents();
+  EXPECT_GT(watched->contentsRect().top(), window.notes().geometry().bottom());
+  EXPECT_GT(window.notes().geometry().bottom(), below);
+  window.notes().hide("font");
+  window.notes().hide("other");
+  test::drainEvents();
+  EXPECT_EQ(watched->contentsRect(), QRect(0, 0, 740, 440));
+}
+
+// Notes are mostly shown at start, before the window is.
+TEST(MainWindow, ANoteShownBeforeTheWindowStillKeepsTheContentBelowIt) {
+  MainWindow window;
+  auto content = std::make_unique<QWidget>();
+  QPointer<QWidget> watched = content.get();
+  window.setContent(std::move(content));
+  window.notes().show("font", "The colour emoji font is missing: install fonts-noto-color-emoji");
+  window.show();
+  test::drainEvents();
+  EXPECT_GT(watched->contentsRect().top(), window.notes().geometry().bottom());
+}
+
 TEST(MainWindow, AlwaysOnTopChangesKeepTheWindowShown) {
   MainWindow window;
   window.show();
