@@ -11,6 +11,14 @@
 namespace growdeck {
 namespace {
 
+// Gives the window a plain content widget and returns it, watched.
+QPointer<QWidget> giveContent(MainWindow& window) {
+  auto content = std::make_unique<QWidget>();
+  QPointer<QWidget> watched = content.get();
+  window.setContent(std::move(content));
+  return watched;
+}
+
 TEST(MainWindow, StartsFramelessTranslucentOnTopAt740By440) {
   MainWindow window;
   EXPECT_EQ(window.size(), QSize(740, 440));
@@ -25,9 +33,7 @@ TEST(MainWindow, StartsFramelessTranslucentOnTopAt740By440) {
 
 TEST(MainWindow, ContentFillsTheWindowAndFollowsItsSize) {
   MainWindow window;
-  auto content = std::make_unique<QWidget>();
-  QPointer<QWidget> watched = content.get();
-  window.setContent(std::move(content));
+  const QPointer<QWidget> watched = giveContent(window);
   window.show();
   test::drainEvents();
   EXPECT_EQ(watched->geometry(), QRect(0, 0, 740, 440));
@@ -42,9 +48,7 @@ TEST(MainWindow, ContentFillsTheWindowAndFollowsItsSize) {
 // A panel the content opens starts below the window's notes, never under them.
 TEST(MainWindow, TheContentsRectStartsBelowTheNotes) {
   MainWindow window;
-  auto content = std::make_unique<QWidget>();
-  QPointer<QWidget> watched = content.get();
-  window.setContent(std::move(content));
+  const QPointer<QWidget> watched = giveContent(window);
   window.show();
   test::drainEvents();
   EXPECT_EQ(watched->contentsRect(), QRect(0, 0, 740, 440));
@@ -69,9 +73,7 @@ TEST(MainWindow, TheContentsRectStartsBelowTheNotes) {
 // Notes are mostly shown at start, before the window is.
 TEST(MainWindow, ANoteShownBeforeTheWindowStillKeepsTheContentBelowIt) {
   MainWindow window;
-  auto content = std::make_unique<QWidget>();
-  QPointer<QWidget> watched = content.get();
-  window.setContent(std::move(content));
+  const QPointer<QWidget> watched = giveContent(window);
   window.notes().show("font", "The colour emoji font is missing: install fonts-noto-color-emoji");
   window.show();
   test::drainEvents();
