@@ -1,5 +1,6 @@
 #include "host/shortcut_combination.h"
 
+#include <array>
 #include <cctype>
 
 #include <QStringList>
@@ -23,23 +24,24 @@ std::string keyLabel(const std::string& keysym) {
   return keysym;
 }
 
+// The held modifiers in the order Super, Ctrl, Alt, Shift, each by its name in `names` and
+// followed by a "+".
+std::string modifiers(const ShortcutCombination& c, const std::array<const char*, 4>& names) {
+  std::string text;
+  const bool held[] = {c.super, c.control, c.alt, c.shift};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (held[i]) text += std::string(names[i]) + "+";
+  return text;
+}
+
 }  // namespace
 
 std::string shortcutName(const ShortcutCombination& c) {
-  std::string name;
-  if (c.super) name += "Super+";
-  if (c.control) name += "Ctrl+";
-  if (c.alt) name += "Alt+";
-  if (c.shift) name += "Shift+";
-  return name + keyLabel(c.key);
+  return modifiers(c, {"Super", "Ctrl", "Alt", "Shift"}) + keyLabel(c.key);
 }
 
 std::string portalTrigger(const ShortcutCombination& c) {
-  std::string trigger;
-  if (c.super) trigger += "LOGO+";
-  if (c.control) trigger += "CTRL+";
-  if (c.alt) trigger += "ALT+";
-  if (c.shift) trigger += "SHIFT+";
+  const std::string trigger = modifiers(c, {"LOGO", "CTRL", "ALT", "SHIFT"});
   // A letter's keysym on the base level is the small letter; other keysyms keep their names.
   std::string key = c.key;
   if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));

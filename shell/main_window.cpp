@@ -11,6 +11,11 @@
 #include "shell/window_shape.h"
 
 namespace growdeck {
+
+namespace {
+// Air between the last note and a panel of the content.
+constexpr int kNotesGap = 6;
+}  // namespace
 namespace {
 
 constexpr int kCompositorWatchMs = 1000;
@@ -27,7 +32,10 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   resize(kInitialWidth, kInitialHeight);
   notes_ = new WindowNotes(this);
-  notes_->onChanged = [this] { applyShape(); };
+  notes_->onChanged = [this] {
+    keepContentBelowNotes();
+    applyShape();
+  };
   compositorWatch_.setInterval(kCompositorWatchMs);
   connect(&compositorWatch_, &QTimer::timeout, this, &MainWindow::followCompositor);
   // Right presses are taken before any widget of the window sees them, so that whatever lies
@@ -45,6 +53,13 @@ void MainWindow::setContent(std::unique_ptr<QWidget> content) {
   content_->setGeometry(rect());
   content_->show();
   notes_->raise();
+  keepContentBelowNotes();
+}
+
+void MainWindow::keepContentBelowNotes() {
+  if (!content_) return;
+  const int top = !notes_->isHidden() ? notes_->geometry().bottom() + 1 + kNotesGap : 0;
+  content_->setContentsMargins(0, top, 0, 0);
 }
 
 void MainWindow::destroyContent() { content_.reset(); }
@@ -129,6 +144,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (content_) content_->setGeometry(rect());
   notes_->place(width());
+  keepContentBelowNotes();
   Q_EMIT placeChanged();
 }
 

@@ -92,6 +92,9 @@ class MainWindow : public QWidget, public WindowOperations {
 
  private:
   void applyShape();
+  // Keeps the top of the content, where its panels begin, clear of the notes shown: the
+  // content's top contents margin reaches below them.
+  void keepContentBelowNotes();
 
   std::unique_ptr<QWidget> content_;
   QRect placeWhenHidden_;

@@ -168,9 +168,18 @@ void AppShell::fitBoard() {
   board_->setDisplayedRect(shown);
   grip_->move(width() - ResizeGrip::kSize - ResizeGrip::kInset, height() - ResizeGrip::kSize - ResizeGrip::kInset);
   permissionScreen_->setGeometry(rect());
-  if (statsPanel_) statsPanel_->setGeometry(rect());
+  if (statsPanel_) statsPanel_->setGeometry(contentsRect());
   border_->setGeometry(rect());
   updateInputRegion();
+}
+
+bool AppShell::event(QEvent* event) {
+  // The window keeps the panel below its notes through the top contents margin.
+  if (event->type() == QEvent::ContentsRectChange && statsPanel_) {
+    statsPanel_->setGeometry(contentsRect());
+    updateInputRegion();
+  }
+  return QWidget::event(event);
 }
 
 void AppShell::resizeEvent(QResizeEvent* event) {
@@ -205,7 +214,7 @@ void AppShell::openStats() {
   statsPanel_->setKeyLabels(keyLabels_);
   statsPanel_->setOnExport([this] { exportStats(); });
   statsPanel_->setGameState(model_->gameState());
-  statsPanel_->setGeometry(rect());
+  statsPanel_->setGeometry(contentsRect());
   showContent();
 }
 

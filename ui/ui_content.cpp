@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -48,6 +49,12 @@ class UiContent final : public QWidget {
   void resizeEvent(QResizeEvent*) override {
     shell_->setGeometry(rect());
     saveWarning_->place();
+  }
+
+  // The window keeps its notes clear through the top contents margin; the shell's panels follow it.
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ContentsRectChange) shell_->setContentsMargins(contentsMargins());
+    return QWidget::event(event);
   }
 
  private:

@@ -263,6 +263,17 @@ e2e_open_tray_menu() {
   e2e_fail "the tray menu did not open; windows: $(e2e_windows)"
 }
 
+# Waits for the program's window titled $1 (a regular expression), gives it the focus and prints
+# its id; $2 says what should have opened it.
+e2e_activate_window() {
+  e2e_wait_for 50 xdotool search --onlyvisible --name "$1" || e2e_fail "$2 opened no window \"$1\""
+  local window
+  window=$(xdotool search --onlyvisible --name "$1" | head -n1)
+  xdotool windowactivate --sync "$window"
+  sleep 0.5
+  echo "$window"
+}
+
 # The keys that pick item $1 of an open menu: its place from the top (1 = top), or "quit" for
 # the last item, which Up reaches from a menu with nothing selected yet.
 e2e_menu_keys() {

@@ -243,6 +243,12 @@ CONF
   e2e_wait_window
   sleep 1
   e2e_screenshot e2e-no-emoji-font
+  # The Farm Stats panel opens below the note, not under it.
+  e2e_wait_for 50 e2e_tray_icon_id_exists || e2e_fail "no tray icon"
+  e2e_tray_item 5
+  sleep 1
+  e2e_screenshot e2e-no-emoji-font-stats
+  e2e_tray_item 5
   [ "$(grep -c 'fonts-noto-color-emoji' "$E2E_TMP/first.err")" = 1 ] ||
     e2e_fail "expected one line naming the font package, got: $(cat "$E2E_TMP/first.err")"
   local class entry
@@ -273,12 +279,6 @@ fluxbox_config() {
     "session.keyFile: $HOME/.fluxbox/keys" "session.styleOverlay: $HOME/.fluxbox/overlay" >"$HOME/.fluxbox/init"
 }
 
-# The window named $1 once it shows.
-shown_window() {
-  e2e_wait_for 50 xdotool search --onlyvisible --name "$1" || e2e_fail "no window \"$1\" among: $(e2e_windows)"
-  xdotool search --onlyvisible --name "$1" | head -n1
-}
-
 scenario_fluxbox_shortcut() {
   local folder="$E2E_TMP/my \$apps 100%"
   mkdir -p "$folder"
@@ -301,10 +301,7 @@ scenario_fluxbox_shortcut() {
 
   open_window_menu $((x + w / 2)) $((y + h / 2))
   pick_item 7
-  local settings
-  settings=$(shown_window '^Growdeck Settings$')
-  xdotool windowactivate --sync "$settings"
-  sleep 0.5
+  e2e_activate_window '^Growdeck Settings$' '"Settings"' >/dev/null
   e2e_screenshot e2e-fluxbox-settings
   # The record button has the focus; the next one is "Start Growdeck when I log in".
   xdotool key Tab space
@@ -318,12 +315,9 @@ scenario_fluxbox_shortcut() {
 
   open_window_menu $((x + w / 2)) $((y + h / 2))
   pick_item 1
-  local question
-  question=$(shown_window '^Hide Growdeck\?$')
-  sleep 0.3
+  e2e_activate_window '^Hide Growdeck\?$' '"Hide Window"' >/dev/null
   e2e_screenshot e2e-fluxbox-hide-question
   [ "$(e2e_map_state)" = IsViewable ] || e2e_fail "the window was hidden before the answer"
-  xdotool windowactivate --sync "$question"
   xdotool key Return
   e2e_expect_map_state IsUnMapped "after \"Hide Window\" was confirmed"
 

@@ -109,11 +109,7 @@ scenario_portal_settings() {
   e2e_expect_map_state IsViewable "after the portal's second activation"
 
   e2e_tray_item 7
-  e2e_wait_for 50 xdotool search --onlyvisible --name '^Growdeck Settings$' || e2e_fail "\"Settings\" opened no window"
-  local settings
-  settings=$(xdotool search --onlyvisible --name '^Growdeck Settings$' | head -n1)
-  xdotool windowactivate --sync "$settings"
-  sleep 0.5
+  e2e_activate_window '^Growdeck Settings$' '"Settings"' >/dev/null
   e2e_screenshot e2e-wayland-settings
   xdotool key space
   sleep 0.3

@@ -11,6 +11,14 @@
 namespace growdeck {
 namespace {
 
+// Gives the window a plain content widget and returns it, watched.
+QPointer<QWidget> giveContent(MainWindow& window) {
+  auto content = std::make_unique<QWidget>();
+  QPointer<QWidget> watched = content.get();
+  window.setContent(std::move(content));
+  return watched;
+}
+
 TEST(MainWindow, StartsFramelessTranslucentOnTopAt740By440) {
   MainWindow window;
   EXPECT_EQ(window.size(), QSize(740, 440));
@@ -25,9 +33,7 @@ TEST(MainWindow, StartsFramelessTranslucentOnTopAt740By440) {
 
 TEST(MainWindow, ContentFillsTheWindowAndFollowsItsSize) {
   MainWindow window;
-  auto content = std::make_unique<QWidget>();
-  QPointer<QWidget> watched = content.get();
-  window.setContent(std::move(content));
+  const QPointer<QWidget> watched = giveContent(window);
   window.show();
   test::drainEvents();
   EXPECT_EQ(watched->geometry(), QRect(0, 0, 740, 440));
@@ -37,6 +43,41 @@ TEST(MainWindow, ContentFillsTheWindowAndFollowsItsSize) {
   window.destroyContent();
   EXPECT_TRUE(watched.isNull());
   EXPECT_EQ(window.content(), nullptr);
+}
+
+// A panel the content opens starts below the window's notes, never under them.
+TEST(MainWindow, TheContentsRectStartsBelowTheNotes) {
+  MainWindow window;
+  const QPointer<QWidget> watched = giveContent(window);
+  window.show();
+  test::drainEvents();
+  EXPECT_EQ(watched->contentsRect(), QRect(0, 0, 740, 440));
+  window.notes().show("font", "The colour emoji font is missing: install fonts-noto-color-emoji");
+  test::drainEvents();
+  const int below = window.notes().geometry().bottom();
+  EXPECT_GT(below, 0);
+  EXPECT_GT(watched->contentsRect().top(), below);
+  EXPECT_EQ(watched->contentsRect().bottom(), 439);
+  EXPECT_EQ(watched->geometry(), QRect(0, 0, 740, 440)) << "the content itself still fills the window";
+  // A second note pushes it further down; none leaves the whole window to it again.
+  window.notes().show("other", "Counting paused \u2014 key presses are not counted");
+  test::drainEvents();
+  EXPECT_GT(watched->contentsRect().top(), window.notes().geometry().bottom());
+  EXPECT_GT(window.notes().geometry().bottom(), below);
+  window.notes().hide("font");
+  window.notes().hide("other");
+  test::drainEvents();
+  EXPECT_EQ(watched->contentsRect(), QRect(0, 0, 740, 440));
+}
+
+// Notes are mostly shown at start, before the window is.
+TEST(MainWindow, ANoteShownBeforeTheWindowStillKeepsTheContentBelowIt) {
+  MainWindow window;
+  const QPointer<QWidget> watched = giveContent(window);
+  window.notes().show("font", "The colour emoji font is missing: install fonts-noto-color-emoji");
+  window.show();
+  test::drainEvents();
+  EXPECT_GT(watched->contentsRect().top(), window.notes().geometry().bottom());
 }
 
 TEST(MainWindow, AlwaysOnTopChangesKeepTheWindowShown) {
