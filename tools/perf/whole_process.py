@@ -178,6 +178,27 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
         shutil.rmtree(data_home, ignore_errors=True)
 
 
+def watch_memory(build, program_path, scene, minutes, every):
+    """The program alone on its scene for `minutes`, its memory printed every `every` seconds:
+    resident set, its peak, threads and open descriptors, to see whether it stays flat."""
+    data_home = Path(tempfile.mkdtemp(prefix="growdeck-perf-"))
+    session = Session(1280, 800)
+    try:
+        make_store(build, data_home, "played" if scene == "hidden" else scene)
+        program = session.start([str(program_path)], env=dict(session.env, XDG_DATA_HOME=str(data_home)))
+        started = time.monotonic()
+        while time.monotonic() - started < minutes * 60:
+            time.sleep(min(every, max(0.0, minutes * 60 - (time.monotonic() - started))))
+            if program.poll() is not None:
+                raise RuntimeError(f"growdeck ended early with status {program.returncode}")
+            print(f"{(time.monotonic() - started) / 60:6.2f} min  RSS {status_kb(program.pid, 'VmRSS') / 1024:6.1f} MB"
+                  f"  peak {status_kb(program.pid, 'VmHWM') / 1024:6.1f} MB  threads {status_kb(program.pid, 'Threads')}"
+                  f"  descriptors {len(os.listdir(f'/proc/{program.pid}/fd'))}", flush=True)
+    finally:
+        session.close()
+        shutil.rmtree(data_home, ignore_errors=True)
+
+
 SCENES = ("played", "ripe", "golden", "hidden")
 
 LINES = [
@@ -206,6 +227,9 @@ def main():
     parser.add_argument("--scene", action="append", choices=SCENES,
                         help="a scene to measure; may be repeated (default: every scene)")
     parser.add_argument("--program", help="the program to measure (default: the build's growdeck), e.g. an older build")
+    parser.add_argument("--memory-minutes", type=float,
+                        help="instead: run the program alone on the (first) scene this long and print its memory")
+    parser.add_argument("--memory-every", type=float, default=60, help="seconds between memory lines (default 60)")
     args = parser.parse_args()
     if args.quick:
         args.runs, args.warmup, args.seconds = 1, 1, 3
@@ -219,6 +243,10 @@ def main():
     for tool in ("Xvfb", "openbox", "xcompmgr", "xdpyinfo", "xprop", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/install-deps")
+
+    if args.memory_minutes is not None:
+        watch_memory(build, program_path, scenes[0], args.memory_minutes, args.memory_every)
+        return
 
     runs = {scene: [] for scene in scenes}
     # Scene after scene within each run, so that a change of the machine's load falls on all.
