@@ -17,6 +17,7 @@
 
 #include "asset_contents.h"
 #include "tests/support/image_compare.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -115,8 +116,10 @@ constexpr PixelTolerance kAnotherMachine{3, 0.005, 2};
 TEST(AssetGenerator, RebuildsTheCommittedFiles) {
   const auto files = growdeck::buildAssets();
   ASSERT_EQ(files.size(), 15u);
-  const std::filesystem::path scratch = std::filesystem::path(::testing::TempDir()) / "growdeck_assets";
-  std::filesystem::remove_all(scratch);
+  // A folder of its own: a fixed name under the temporary folder was shared by every run on the
+  // machine, and one run's clean-up removed the files another was reading.
+  const growdeck::testing::TempFolder temp;
+  const std::filesystem::path scratch = temp.path() / "growdeck_assets";
   growdeck::writeAssets(files, scratch);
   const char* rebuild = "; if the change is meant, rebuild the target growdeck_assets and commit the result";
   for (const auto& file : files) {
@@ -140,7 +143,6 @@ TEST(AssetGenerator, RebuildsTheCommittedFiles) {
           << file.path << ", " << made.pictures[i].name << ", differs from what the generator makes now" << rebuild;
     }
   }
-  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace
