@@ -1,5 +1,6 @@
 #include "ui/qt_game_store.h"
 
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -8,6 +9,7 @@
 
 #include "farm/saved_game.h"
 #include "shell/key_value_store.h"
+#include "shell/save_outcome.h"
 
 namespace growdeck {
 
@@ -46,9 +48,14 @@ class QtGameStore final : public GameStore {
     });
   }
 
+  // A game the last save already wrote is not written again: an idle farm would otherwise
+  // serialise and sync the same file every autosave. After a failed save it is, so that
+  // saving resumes once the disk takes it again.
   void save(const GameState& state) override {
+    if (lastHandedOver_ == state && !lastSaveFailed()) return;
     store_.set(kGameStateKey, toJson(state));
     store_.save();
+    lastHandedOver_.emplace(state);
   }
 
   void flush() override { store_.flush(); }
@@ -57,6 +64,7 @@ class QtGameStore final : public GameStore {
   KeyValueStore store_;
   QObject answerContext_;
   std::thread reader_;
+  std::optional<GameState> lastHandedOver_;
 };
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "shell/json_text.h"
 #include "shell/save_outcome.h"
 #include "shell/store_writer.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 
 namespace growdeck {
 namespace {
 
 using nlohmann::json;
+using testing::FileSizeLimit;
 using testing::readText;
 using testing::TempFolder;
 using testing::writeText;
@@ -201,27 +203,6 @@ TEST(KeyValueStore, TemporaryFilesOfDeadWritersAreRemoved) {
   EXPECT_TRUE(std::filesystem::exists(folder / ("store.json.tmp-" + live + "-0123456789abcdef")));
   EXPECT_TRUE(std::filesystem::exists(folder / "store.json.tmp-notes"));
 }
-
-// Files may grow to `bytes` while alive: writes beyond fail with EFBIG, as on a full disk,
-// even for root. SIGXFSZ, which would end the test, is ignored meanwhile.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousSignal_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousSignal_)(int) = nullptr;
-};
 
 TEST(KeyValueStore, FailedWriteLeavesTheOldFileAndSaysWhy) {
   TempFolder temp;

@@ -1,6 +1,7 @@
 #include "ui/qt_game_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 
@@ -16,13 +17,16 @@
 #include "farm/new_game.h"
 #include "farm/saved_game.h"
 #include "shell/key_value_store.h"
+#include "shell/save_outcome.h"
 #include "shell/store_writer.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 
 namespace growdeck {
 namespace {
 
 using nlohmann::json;
+using testing::FileSizeLimit;
 using testing::readText;
 using testing::TempFolder;
 using testing::writeText;
@@ -34,6 +38,12 @@ void waitFor(const std::optional<json>& answered) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+ino_t inodeOf(const std::filesystem::path& file) {
+  struct stat status {};
+  ::stat(file.c_str(), &status);
+  return status.st_ino;
 }
 
 GameState someGame(std::int64_t presses) {
@@ -71,6 +81,40 @@ TEST(QtGameStore, FinalSaveIsOnDiskOnceTheStoreIsDestroyed) {
   ASSERT_TRUE(answered.has_value());
   // Cells come back in the order of the file, which is byte order, not layout order.
   EXPECT_EQ(toJson(migrateGameState(*answered)), toJson(someGame(2)));
+}
+
+// Each save that writes replaces the file by a new one (written aside, then renamed over it),
+// so the file's inode tells whether a save wrote.
+ino_t storeInode(const TempFolder& temp) { return std::filesystem::exists(temp.storeFile()) ? inodeOf(temp.storeFile()) : 0; }
+
+TEST(QtGameStore, AnUnchangedGameIsNotWrittenAgainUnlessTheLastSaveFailed) {
+  TempFolder temp;
+  auto store = makeGameStore();
+  store->save(someGame(1));
+  store->flush();
+  const ino_t first = storeInode(temp);
+  ASSERT_NE(first, 0u);
+  store->save(someGame(1));
+  store->flush();
+  EXPECT_EQ(storeInode(temp), first) << "the same game was written again";
+
+  store->save(someGame(2));
+  store->flush();
+  const ino_t second = storeInode(temp);
+  EXPECT_NE(second, first) << "a changed game was not written";
+
+  {
+    FileSizeLimit full(16);
+    store->save(someGame(3));
+    store->flush();
+  }
+  ASSERT_TRUE(lastSaveFailed());
+  EXPECT_EQ(storeInode(temp), second);
+  // The disk takes it again: the same game, unchanged since the failed save, is written now.
+  store->save(someGame(3));
+  store->flush();
+  EXPECT_FALSE(lastSaveFailed());
+  EXPECT_EQ(json::parse(readText(temp.storeFile())), (json{{"gameState", toJson(someGame(3))}}));
 }
 
 TEST(QtGameStore, AnswersWithTheStoredValueAsItIs) {
