@@ -55,10 +55,14 @@ inline constexpr int kFallowFontSize = 9;
 // kFillHalfWidth either side of the anchor and kFillHeight tall, its bottom at kFillBottom.
 inline constexpr double kLabelDrop = 6;
 inline constexpr int kLabelFontSize = 11;
-// A label wider than kLabelRoomPerUnit per key unit of its plot is drawn smaller, down to
-// kLabelSmallestFontSize, so that a long name from the keyboard layout stays on its plot.
+// A label wider than kLabelRoomPerUnit per key unit of its plot, or than its top face leaves
+// kLabelMargin clear of the edges, is drawn smaller, down to kLabelSmallestFontSize, so that a
+// long name from the keyboard layout stays on its plot. The label sits right of the face's
+// centre along its line, so a one-unit plot has less room than its width suggests: 7 px fits
+// most names there, the smaller sizes only the longest.
 inline constexpr double kLabelRoomPerUnit = 28;
-inline constexpr int kLabelSmallestFontSize = 7;
+inline constexpr double kLabelMargin = 1.5;
+inline constexpr int kLabelSmallestFontSize = 5;
 inline constexpr double kFillHalfWidth = 30;
 inline constexpr double kFillHeight = 14;
 inline constexpr double kFillBottom = 7;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <unordered_map>
+#include <vector>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -183,6 +185,33 @@ void drawKeyLabel(QPainter& painter, double flip, std::string_view label, double
   painter.setPen(scaleQColor(colour, 1.3));
   drawCentredText(painter, QPointF(0, 0), text);
   painter.restore();
+}
+
+double labelRoom(double width) {
+  // The top face at rest, in the label's text space: x along its line, 0 at its anchor.
+  const Prism prism = buildPrism(0, 0, width, 0, kTileWidth, kTileHeight, 0, 0, 1);
+  const QPointF c = centroid(prism.top);
+  const QTransform toText =
+      (topFaceTextMatrix(1) * QTransform::fromTranslate(c.x(), c.y() + kLabelDrop)).inverted();
+  std::vector<QPointF> face;
+  for (const QPointF& corner : prism.top) face.push_back(toText.map(corner));
+  // The text is centred on its anchor: it fits where both its top and bottom lines still lie on
+  // the face as far to the left as to the right.
+  const QFontMetricsF metrics(sansFont(kLabelFontSize, true));
+  const double rise = (metrics.ascent() + metrics.descent()) / 2;
+  double reach = std::numeric_limits<double>::infinity();
+  for (const double y : {-rise, rise}) {
+    double left = std::numeric_limits<double>::infinity(), right = -left;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+      const QPointF a = face[i], b = face[(i + 1) % face.size()];
+      if ((a.y() > y) == (b.y() > y)) continue;
+      const double x = a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    reach = std::min({reach, -left, right});
+  }
+  return std::min(kLabelRoomPerUnit * width, std::max(0.0, 2 * (reach - kLabelMargin)));
 }
 
 QRectF labelExtent(std::string_view label, QPointF c, double flip) {

@@ -56,8 +56,9 @@ int growthNeed(Stage stage);
 // font.
 void drawKeyLabel(QPainter& painter, double flip, std::string_view label, double growth, const QColor& colour,
                   QPointF c, double room = 0);
-// How wide a label may be on a plot `width` key units wide.
-inline double labelRoom(double width) { return plot_measures::kLabelRoomPerUnit * width; }
+// How wide a label may be on a plot `width` key units wide: kLabelRoomPerUnit per unit, and no
+// wider than the top face is along the label's line, kLabelMargin clear of its edges.
+double labelRoom(double width);
 // The text's box and the fill's band, as laid on the face; labelReach adds the antialiasing.
 QRectF labelExtent(std::string_view label, QPointF c, double flip);
 QRectF labelReach(std::string_view label, QPointF c, double flip);

@@ -1,6 +1,8 @@
 #include "view/farm_view.h"
 
 #include <cmath>
+#include <span>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,50 @@ TEST_F(FarmViewTest, LabelsFromTheKeyboardLayoutReplaceTheBoardsOwn) {
   frame.setKeyLabels(&azerty);
   EXPECT_GT(differingPixels(heatOwn, paintFrame(frame, scale), labelAreaOf(frame, "KeyA", scale, -4)), 40)
       << "the heatmap too";
+}
+
+// Whether `at` lies inside the convex face and at least `inset` from each of its edges.
+bool insideFaceBy(std::span<const QPointF> face, QPointF at, double inset) {
+  const QPointF c = centroid(face);
+  for (std::size_t i = 0; i < face.size(); ++i) {
+    const QPointF a = face[i], b = face[(i + 1) % face.size()];
+    const QPointF edge = b - a;
+    const double length = std::hypot(edge.x(), edge.y());
+    const auto side = [&](QPointF p) { return (edge.x() * (p.y() - a.y()) - edge.y() * (p.x() - a.x())) / length; };
+    // Signed distances, positive on the centre's side.
+    if (side(at) * (side(c) > 0 ? 1 : -1) < inset) return false;
+  }
+  return true;
+}
+
+// A long name from the keyboard layout on a one-unit plot, and a short one, stay on the plot's
+// top face: every pixel the label changes lies a board pixel inside the face's edges.
+TEST_F(FarmViewTest, LabelsOnOneUnitPlotsStayInsideTheTopFace) {
+  const double scale = 4;
+  const struct {
+    const char* key;
+    const char* label;
+  } cases[] = {{"Function", "AltGr"}, {"Function", "Menu"}, {"Function", "Esc"}, {"Escape", "Esc"}};
+  for (const auto& [key, label] : cases) {
+    const KeyLabelTexts blank{{key, " "}};
+    frame.setKeyLabels(&blank);
+    const QImage without = paintFrame(frame, scale);
+    const KeyLabelTexts named{{key, label}};
+    frame.setKeyLabels(&named);
+    const QImage with = paintFrame(frame, scale);
+    keepFrame(with, std::string("label_fit_") + key + "_" + label);
+    const Prism& prism = prismOf(frame, key);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x) {
+        if (with.pixel(x, y) == without.pixel(x, y)) continue;
+        const QPointF board((x + 0.5) / scale, (y + 0.5) / scale);
+        (insideFaceBy(prism.top, board, 1) ? inside : outside)++;
+      }
+    EXPECT_EQ(outside, 0) << label << " on " << key;
+    EXPECT_GT(inside, 150) << label << " on " << key << " is still drawn";
+  }
+  frame.setKeyLabels(nullptr);
 }
 
 // A countdown shows whole: the key label does not cover it, nor does a taller plot in front.
