@@ -85,7 +85,7 @@ StageLook stageLook(Stage stage) {
     case Stage::Watering: return {12, "#4A90D9", ""};
     case Stage::Sprout: return {16, "#7EC850", "🌱"};
     case Stage::Tree: return {22, "#2D8B46", "🌳"};
-    case Stage::Fruit: return {26, commonRipeColor(), ""};
+    case Stage::Fruit: return {kTallestStageHeight, commonRipeColor(), ""};
     case Stage::Fallow: return {6, "#8B8B8B", "💤"};
     case Stage::Overworked: return {10, "#D4845A", "🔒"};
   }
