@@ -24,7 +24,7 @@ ModelRig::~ModelRig() { model_.reset(); }
 std::vector<std::string> boardKeyIds() {
   std::vector<std::string> keys;
   forEachSlot([&](const KeySlot& slot, int, double) {
-    if (slot.keyCode.rfind(kSpacerPrefix, 0) != 0) keys.emplace_back(slot.keyCode);
+    if (slot.keyId.rfind(kSpacerPrefix, 0) != 0) keys.emplace_back(slot.keyId);
   });
   return keys;
 }

@@ -8,7 +8,7 @@ namespace growdeck {
 
 // One slot of the board: a key id, the text drawn on its plot, and its width in key units.
 struct KeySlot {
-  std::string_view keyCode;
+  std::string_view keyId;
   std::string_view label;
   double width;
 };

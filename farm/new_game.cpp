@@ -12,12 +12,12 @@ OrderedMap<Cell> createInitialCells() {
   cells.reserve(kBoardSlots);
   forEachSlot([&](const KeySlot& slot, int row, double col) {
     Cell cell;
-    cell.keyId = slot.keyCode;
+    cell.keyId = slot.keyId;
     cell.label = slot.label;
     cell.row = row;
     cell.col = col;
     cell.width = slot.width;
-    cells.emplace(std::string(slot.keyCode), std::move(cell));
+    cells.emplace(std::string(slot.keyId), std::move(cell));
   });
   return cells;
 }

@@ -23,7 +23,7 @@ std::vector<KeyFigures> keyFigures(const GameState& state, const KeyLabelTexts& 
     keys.push_back({id, keyName(state, id, &labels), countOf(state.totalKeyPresses, id)});
   };
   forEachSlot([&](const KeySlot& slot, int, double) {
-    if (!isSpacer(slot.keyCode)) add(std::string(slot.keyCode));
+    if (!isSpacer(slot.keyId)) add(std::string(slot.keyId));
   });
   const std::size_t onBoard = keys.size();
   // A named id, not a structured binding: clang before 16 cannot capture a binding in a lambda.

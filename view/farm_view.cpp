@@ -38,7 +38,9 @@ struct FarmView::PlotLayers {
 
 namespace {
 
-constexpr std::string_view kRipeRed = "#FF6B6B";
+// A fruiting plot before its crop is known, and one of a rarity outside the four, ripen as a
+// common crop does.
+std::string_view commonRipeColor() { return rarityById("common")->ripeColor; }
 
 // How long after a frame's time its repaint may still be drawn: a countdown about to change
 // within it counts as changing.
@@ -83,7 +85,7 @@ StageLook stageLook(Stage stage) {
     case Stage::Watering: return {12, "#4A90D9", ""};
     case Stage::Sprout: return {16, "#7EC850", "🌱"};
     case Stage::Tree: return {22, "#2D8B46", "🌳"};
-    case Stage::Fruit: return {26, kRipeRed, ""};
+    case Stage::Fruit: return {kTallestStageHeight, commonRipeColor(), ""};
     case Stage::Fallow: return {6, "#8B8B8B", "💤"};
     case Stage::Overworked: return {10, "#D4845A", "🔒"};
   }
@@ -92,7 +94,7 @@ StageLook stageLook(Stage stage) {
 
 std::string_view ripeColor(std::string_view rarity) {
   const Rarity* known = rarityById(rarity);
-  return known ? known->ripeColor : kRipeRed;
+  return known ? known->ripeColor : commonRipeColor();
 }
 
 double easeInOutCubic(double t) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "farm/time.h"
+#include "view/board_extents.h"
 #include "view/key_labels.h"
 
 class QPainter;
@@ -12,8 +13,8 @@ namespace growdeck {
 struct FrameContext {
   QPainter* painter = nullptr;
   double flipFactor = 1;
-  double originX = 176;
-  double originY = 42;
+  double originX = kOriginXUnflipped;
+  double originY = kOriginY;
   Millis now = 0;
   const KeyLabelTexts* labels = nullptr;  // the keyboard layout's, when handed in
 };

@@ -131,7 +131,7 @@ void drawHeatmapPass(const FrameContext& context, const GameState* state,
   const OrderedMap<std::int64_t>& counts = state ? state->totalKeyPresses : kNoCounts;
   const std::int64_t max = heatmapMax(counts);
   forEachSlot([&](const KeySlot& slot, int row, double col) {
-    const std::string key(slot.keyCode);
+    const std::string key(slot.keyId);
     const auto found = counts.find(key);
     const std::int64_t count = found != counts.end() ? found->second : 0;
     framePrisms.emplace_back(
@@ -168,7 +168,7 @@ void HeatmapPicture::draw(const FrameContext& context, const GameState* state,
   std::vector<Column> columns;
   columns.reserve(counts_.size());
   forEachSlot([&](const KeySlot& slot, int row, double col) {
-    Column column{std::string(slot.keyCode), shownLabel(context.labels, slot), col, row, slot.width, 0};
+    Column column{std::string(slot.keyId), shownLabel(context.labels, slot), col, row, slot.width, 0};
     const auto found = counts.find(column.key);
     if (found != counts.end()) column.count = found->second;
     columns.push_back(std::move(column));

@@ -43,24 +43,6 @@ Prism buildPrism(double col, double row, double width, double height, double til
   return prism;
 }
 
-BoardExtents computeExtents(double tileW, double tileH, double margin, int s) {
-  double widest = 0;
-  for (const auto& rowSlots : boardLayout()) {
-    double rowWidth = 0;
-    for (const auto& slot : rowSlots) rowWidth += slot.width;
-    widest = std::max(widest, rowWidth);
-  }
-  const double rows = static_cast<double>(boardLayout().size());
-  const double a = -rows * s;
-  const double b = widest * s;
-  const double minX = std::min(a, b) * tileW / 2;
-  const double maxX = std::max(a, b) * tileW / 2;
-  // Room above the plane for the tallest farm stage.
-  const double minY = -26;
-  const double maxY = (widest + rows) * tileH / 2;
-  return {maxX - minX + 2 * margin, maxY - minY + 2 * margin, margin - minX, margin - minY};
-}
-
 QPointF centroid(std::span<const QPointF> points) {
   if (points.empty()) return {};
   double x = 0, y = 0;

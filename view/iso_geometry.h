@@ -11,21 +11,12 @@
 #include <QPointF>
 #include <QTransform>
 
+#include "view/board_extents.h"
 #include "view/frame_context.h"
 
 class QPainter;
 
 namespace growdeck {
-
-inline constexpr double kTileWidth = 64;
-inline constexpr double kTileHeight = 32;
-inline constexpr double kBoardMargin = 16;
-// The board surface always has the unflipped extents.
-inline constexpr double kBoardWidth = 672;
-inline constexpr double kBoardHeight = 378;
-inline constexpr double kOriginXUnflipped = 176;
-inline constexpr double kOriginXFlipped = 496;
-inline constexpr double kOriginY = 42;
 
 using Face = std::array<QPointF, 4>;
 
@@ -39,22 +30,12 @@ struct Prism {
   bool operator==(const Prism&) const = default;
 };
 
-struct BoardExtents {
-  double width = 0;
-  double height = 0;
-  double originX = 0;
-  double originY = 0;
-};
-
 // flip multiplies horizontal offsets only: 1 is the normal orientation, -1 the mirrored one.
 QPointF isoProject(double col, double row, double tileW, double tileH, double originX, double originY, double flip = 1);
 
 // width in key units, height in board pixels; boxes rise straight up whatever the flip.
 Prism buildPrism(double col, double row, double width, double height, double tileW, double tileH, double originX,
                  double originY, double flip = 1);
-
-// s is the orientation sign, +1 or -1.
-BoardExtents computeExtents(double tileW, double tileH, double margin, int s);
 
 QPointF centroid(std::span<const QPointF> points);
 

@@ -11,7 +11,7 @@ namespace growdeck {
 // layout's own. Spacers stay blank.
 inline std::string_view shownLabel(const KeyLabelTexts* labels, const KeySlot& slot) {
   if (labels && !slot.label.empty()) {
-    if (const auto it = labels->find(slot.keyCode); it != labels->end()) return it->second;
+    if (const auto it = labels->find(slot.keyId); it != labels->end()) return it->second;
   }
   return slot.label;
 }

@@ -228,7 +228,7 @@ void drawGoldenFruit(QPainter& painter, const Prism& prism, std::string_view cro
     drawBitmap(painter, QPointF(c.x() - half, c.y() - kIconLift - half), glow);
   }
   for (const QPointF& sparkle : motion.sparkles) drawEmoji(painter, "✨", kSparkleSize, c + sparkle, false);
-  QColor veil(255, 215, 0);
+  QColor veil = hexColor(kGoldColor);
   veil.setAlphaF(static_cast<float>(motion.goldVeil));
   fillFace(painter, prism.top, veil, false);
 }

@@ -21,7 +21,7 @@ double ageOf(const Map& map, std::string_view key, Millis now) {
 PlotPicture describePlot(const KeySlot& slot, int row, double col, const Cell* cell, const KeyLabelTexts* labels,
                          double flip, double originX, double originY) {
   PlotPicture plot;
-  plot.key = slot.keyCode;
+  plot.key = slot.keyId;
   plot.label = shownLabel(labels, slot);
   plot.labelRoom = labelRoom(slot.width);
   plot.stage = cell ? cell->stage : Stage::Empty;
@@ -67,7 +67,7 @@ std::vector<PlotPicture> describeBoard(const GameState* state, const KeyLabelTex
   forEachSlot([&](const KeySlot& slot, int row, double col) {
     const Cell* cell = nullptr;
     if (state) {
-      const auto it = state->cells.find(std::string(slot.keyCode));
+      const auto it = state->cells.find(std::string(slot.keyId));
       if (it != state->cells.end()) cell = &it->second;
     }
     plots.push_back(describePlot(slot, row, col, cell, labels, flip, originX, originY));

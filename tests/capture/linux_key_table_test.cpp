@@ -22,7 +22,7 @@ TEST(LinuxKeyTable, ProducesExactlyTheSixtyBoardKeys) {
   }
   std::set<std::string_view> board;
   forEachSlot([&](const KeySlot& slot, int, double) {
-    if (!slot.keyCode.starts_with(kSpacerPrefix)) board.insert(slot.keyCode);
+    if (!slot.keyId.starts_with(kSpacerPrefix)) board.insert(slot.keyId);
   });
   EXPECT_EQ(produced, board);
 }

@@ -20,7 +20,7 @@ constexpr std::uint64_t kCapsLock = 0x10000;
 std::set<std::string_view> boardKeys() {
   std::set<std::string_view> board;
   forEachSlot([&](const KeySlot& slot, int, double) {
-    if (!slot.keyCode.starts_with(kSpacerPrefix)) board.insert(slot.keyCode);
+    if (!slot.keyId.starts_with(kSpacerPrefix)) board.insert(slot.keyId);
   });
   return board;
 }

@@ -13,7 +13,7 @@ TEST(BoardLayout, SixtyTwoUniqueSlotsInFiveRowsOfFifteenUnits) {
   std::set<std::string_view> ids;
   std::map<int, double> rowEnds;
   forEachSlot([&](const KeySlot& slot, int row, double col) {
-    ids.insert(slot.keyCode);
+    ids.insert(slot.keyId);
     rowEnds[row] = col + slot.width;
   });
   EXPECT_EQ(ids.size(), 62u);
@@ -23,7 +23,7 @@ TEST(BoardLayout, SixtyTwoUniqueSlotsInFiveRowsOfFifteenUnits) {
 
 TEST(BoardLayout, ColumnsOfWideKeys) {
   std::map<std::string_view, double> cols;
-  forEachSlot([&](const KeySlot& slot, int, double col) { cols[slot.keyCode] = col; });
+  forEachSlot([&](const KeySlot& slot, int, double col) { cols[slot.keyId] = col; });
   EXPECT_EQ(cols["Delete"], 13.5);
   EXPECT_EQ(cols["Return"], 12.75);
   EXPECT_EQ(cols["Function"], 14);
@@ -33,7 +33,7 @@ TEST(BoardLayout, ColumnsOfWideKeys) {
 
 TEST(BoardLayout, BackslashLabelIsOneCharacter) {
   forEachSlot([&](const KeySlot& slot, int, double) {
-    if (slot.keyCode == "BackSlash") {
+    if (slot.keyId == "BackSlash") {
       EXPECT_EQ(slot.label, "\\");
     }
   });

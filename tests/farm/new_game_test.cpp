@@ -14,9 +14,9 @@ TEST(NewGame, OneFreshPlotPerSlotInLayoutOrder) {
   ASSERT_EQ(state.cells.size(), 62u);
   auto cell = state.cells.begin();
   forEachSlot([&](const KeySlot& slot, int row, double col) {
-    EXPECT_EQ(cell->first, slot.keyCode);
+    EXPECT_EQ(cell->first, slot.keyId);
     const Cell& plot = cell->second;
-    EXPECT_EQ(plot.keyId, slot.keyCode);
+    EXPECT_EQ(plot.keyId, slot.keyId);
     EXPECT_EQ(plot.label, slot.label);
     EXPECT_EQ(plot.row, row);
     EXPECT_EQ(plot.col, col);
@@ -25,7 +25,7 @@ TEST(NewGame, OneFreshPlotPerSlotInLayoutOrder) {
     EXPECT_EQ(plot.hitCount, 0);
     EXPECT_FALSE(plot.cropId || plot.isGolden || plot.hasPest || plot.pestSince || plot.fallowUntil ||
                  plot.overworkedUntil || plot.preOverworkedStage)
-        << slot.keyCode;
+        << slot.keyId;
     EXPECT_TRUE(plot.harvestTimestamps.empty());
     EXPECT_EQ(plot.preOverworkedHitCount, 0);
     ++cell;

@@ -53,7 +53,7 @@ TEST_F(FarmViewTest, RecordsEverySlotInDrawingOrder) {
   paintFrame(frame);
   ASSERT_EQ(frame.framePrisms().size(), 62u);
   std::vector<std::string> expected;
-  forEachSlot([&](const KeySlot& slot, int, double) { expected.emplace_back(slot.keyCode); });
+  forEachSlot([&](const KeySlot& slot, int, double) { expected.emplace_back(slot.keyId); });
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(frame.framePrisms()[i].first, expected[i]);
   // The gap slots are empty boxes two key units wide.
   const Prism& gap = prismOf(frame, "_gap_l");

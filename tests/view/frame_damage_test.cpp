@@ -494,7 +494,7 @@ TEST_P(PlotReach, HoldsEverythingThePlotDraws) {
   PlotPicture shownPlot;
   PlotPicture barePlot;
   forEachSlot([&](const KeySlot& slot, int row, double col) {
-    if (slot.keyCode != rc.key) return;
+    if (slot.keyId != rc.key) return;
     shownPlot = describePlot(slot, row, col, &cell, nullptr, flip, originX, kOriginY);
     barePlot = describePlot(slot, row, col, nullptr, nullptr, flip, originX, kOriginY);
   });
@@ -577,7 +577,7 @@ TEST(RecordChanged, ChangedPlotCoversItsOldAndNewPictureOnly) {
   const auto prismAt = [](const char* key, Stage stage) {
     Prism prism;
     forEachSlot([&](const KeySlot& slot, int row, double col) {
-      if (slot.keyCode == key)
+      if (slot.keyId == key)
         prism = buildPrism(col, row, slot.width, stageLook(stage).height, kTileWidth, kTileHeight, kOriginXUnflipped,
                            kOriginY);
     });

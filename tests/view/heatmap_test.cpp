@@ -252,7 +252,7 @@ class HeatmapPictureTest : public ::testing::TestWithParam<CountChange> {
 // from the picture keeps its old text, a column drawn again shows the new one.
 void relabelInPlace(KeyLabelTexts& labels) {
   forEachSlot([&](const KeySlot& slot, int, double) {
-    if (!slot.label.empty()) labels[std::string(slot.keyCode)] = "#";
+    if (!slot.label.empty()) labels[std::string(slot.keyId)] = "#";
   });
 }
 

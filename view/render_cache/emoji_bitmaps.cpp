@@ -10,7 +10,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include "farm/crop_catalogue.h"
 #include "view/canvas_text.h"
+#include "view/iso_geometry.h"
 #include "view/render_cache/device_blit.h"
 
 namespace growdeck {
@@ -71,11 +73,12 @@ QImage glow(std::string_view emoji, double ratio) {
     boxBlur(alpha, w, h, radius, true);
     boxBlur(alpha, w, h, radius, false);
   }
+  const QColor gold = hexColor(kGoldColor);
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int a = std::clamp(static_cast<int>(alpha[static_cast<std::size_t>(y * w + x)] + 0.5f), 0, 255);
-      image.setPixel(x, y, qPremultiply(qRgba(255, 215, 0, a)));
+      image.setPixel(x, y, qPremultiply(qRgba(gold.red(), gold.green(), gold.blue(), a)));
     }
   QPainter painter(&image);
   painter.drawImage(0, 0, glyph);
