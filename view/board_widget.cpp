@@ -259,12 +259,18 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
   framePending_ = false;
   QPainter target(this);
   if (!target.isActive()) return;
-  // The buffer is cleared and clipped to the region; the frame redraws what lies in it.
-  buffer_.paint(target, event->region(), size(), [&](QPainter& painter) {
+  const auto draw = [&](QPainter& painter) {
     painter.setWorldTransform(boardToWidget(), true);
     farm_.paint(painter);
     characters_.paint(painter);
-  });
+  };
+  if (farm_.copiesOnly() && !qEnvironmentVariableIsSet("GD_BUFFER")) {
+    // Copies of kept bitmaps go straight to the window: Qt hands none of them to its threads.
+    draw(target);
+  } else {
+    // The buffer is cleared and clipped to the region; the frame redraws what lies in it.
+    buffer_.paint(target, event->region(), size(), draw);
+  }
   if (callbacks_.onPainted) callbacks_.onPainted();
   ++paintsCounted_;
   reportFirstFrameOnce();

@@ -13,6 +13,7 @@
 #include "view/plot_reach.h"
 #include "view/render_cache/device_blit.h"
 #include "view/render_cache/kept_bitmap.h"
+#include "view/render_cache/still_layers.h"
 
 namespace growdeck {
 
@@ -20,20 +21,20 @@ using namespace plot_measures;
 
 // A plot's kept bitmaps, each with what it was drawn from.
 struct FarmView::PlotLayers {
-  KeptBitmap base;  // box and still icon, and the label when nothing moves over it
-  PlotPicture baseFor;
-  bool baseHasLabel = false;
-  KeptBitmap label;
+  KeptBitmap label;  // for a pulse to grow
   PlotPicture labelFor;
   KeptBitmap pulseBox;  // the box alone, grown by a pulse
   PlotPicture pulseBoxFor;
   KeptBitmap glowFace;  // the top face's silhouette in white, for the glow's veil
   KeptBitmap goldFace;  // and in gold, for the golden veil
   Face facesFor{};
-  KeptBitmap countdown;
-  std::string countdownFor;
-  Prism countdownPrism;
-  Stage countdownStage = Stage::Empty;
+};
+
+// What a plot's still layers, or its countdown, were drawn for.
+struct FarmView::StillKey {
+  PlotPicture plot;
+  std::string countdown;
+  bool operator==(const StillKey&) const = default;
 };
 
 namespace {
@@ -45,10 +46,6 @@ std::string_view commonRipeColor() { return rarityById("common")->ripeColor; }
 // How long after a frame's time its repaint may still be drawn: a countdown about to change
 // within it counts as changing.
 constexpr Millis kRepaintLeewayMs = 100;
-
-bool sameBox(const PlotPicture& a, const PlotPicture& b) {
-  return a.prism == b.prism && a.colour == b.colour && a.icon == b.icon;
-}
 
 bool sameLabel(const PlotPicture& a, const PlotPicture& b) {
   return a.label == b.label && a.growth == b.growth && a.colour == b.colour && a.c == b.c &&
@@ -165,6 +162,7 @@ void FarmView::readEffects(Millis now) {
   paintReach_.resize(plots_.size());
   countdowns_.resize(plots_.size());
   moving_ = progress_ < 1;
+  copiesOnly_ = viewMode_ == ViewMode::Farm && std::abs(context_.flipFactor) == 1;
   for (std::size_t i = 0; i < plots_.size(); ++i) {
     const PlotPicture& plot = plots_[i];
     // The registry holds the few plots something happened to lately.
@@ -175,6 +173,7 @@ void FarmView::readEffects(Millis now) {
     paintReach_[i] = paintReach(plot, effects_[i]);
     countdowns_[i] = countdownAt(plot, now);
     moving_ = moving_ || plot.moves() || effects_[i].any();
+    copiesOnly_ = copiesOnly_ && !effects_[i].any();
   }
 }
 
@@ -243,11 +242,8 @@ void FarmView::paint(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRectF(0, 0, kBoardWidth, kBoardHeight), Qt::transparent);
-  painter.restore();
   if (viewMode_ == ViewMode::Heatmap) {
+    clearBoard(painter);
     heatmapPrisms_.clear();
     FrameContext context = context_;
     context.painter = &painter;
@@ -258,74 +254,148 @@ void FarmView::paint(QPainter& painter) {
   painter.restore();
 }
 
+void FarmView::clearBoard(QPainter& painter) {
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(QRectF(0, 0, kBoardWidth, kBoardHeight), Qt::transparent);
+  painter.restore();
+}
+
 void FarmView::paintFarm(QPainter& painter) {
   // Painting only part of the surface: plots that draw nothing there are left out.
   clip_.reset();
   if (painter.hasClipping()) clip_ = painter.clipRegion();
   const QTransform toDevice = painter.deviceTransform();
-  // Kept bitmaps hold a board at rest, drawn on a grid of square device pixels.
+  // Kept layers hold a board at rest, drawn on a grid of square device pixels.
   const bool kept = std::abs(context_.flipFactor) == 1 && toDevice.type() <= QTransform::TxScale &&
                     std::abs(toDevice.m11() - toDevice.m22()) < 1e-9 && toDevice.m11() > 0;
-  if (kept) sprites_.setScale(toDevice.m11());
-  const QTransform board = painter.worldTransform();
-  const QTransform device = beneathWorld(painter).inverted();
-  bool inDevice = false;
-  const auto useDevice = [&](bool on) {
-    if (on == inDevice) return;
-    painter.setWorldTransform(on ? device : board);
-    inDevice = on;
-  };
-  for (std::size_t i = 0; i < plots_.size(); ++i) {
-    if (!inClip(paintReach_[i])) continue;
-    const PlotEffects& effects = effects_[i];
-    if (kept && !effects.pulsing()) {
-      useDevice(true);
-      paintKept(painter, toDevice, i);
-    } else if (kept) {
-      useDevice(false);
-      paintPulsing(painter, toDevice, i);
-    } else {
-      useDevice(false);
-      paintPlain(painter, i);
-    }
-    if (effects.bursting() || effects.fleeing()) {
-      useDevice(false);
-      drawTimedEffects(painter, plots_[i], effects);
-    }
+  if (kept) {
+    paintLayered(painter, toDevice);
+  } else {
+    paintAfresh(painter);
   }
-  // Countdowns over every plot, so that no taller plot in front hides one.
-  for (std::size_t i = 0; i < plots_.size(); ++i) {
-    if (countdowns_[i].empty() || !inClip(countdownReach(plots_[i].prism, countdowns_[i]))) continue;
-    useDevice(kept);
-    paintCountdown(painter, toDevice, kept, i);
-  }
-  useDevice(false);
   clip_.reset();
 }
 
-void FarmView::paintKept(QPainter& device, const QTransform& toDevice, std::size_t i) {
+void FarmView::paintAfresh(QPainter& painter) {
+  clearBoard(painter);
+  for (std::size_t i = 0; i < plots_.size(); ++i) {
+    if (!inClip(paintReach_[i])) continue;
+    paintPlain(painter, i);
+    drawTimedEffects(painter, plots_[i], effects_[i]);
+  }
+  // Countdowns over every plot, so that no taller plot in front hides one.
+  for (std::size_t i = 0; i < plots_.size(); ++i) {
+    if (!countdowns_[i].empty() && inClip(countdownReach(plots_[i].prism, countdowns_[i])))
+      drawCountdown(painter, plots_[i].stage, countdowns_[i], plots_[i].c);
+  }
+}
+
+namespace {
+
+// A plot's layers in a kept frame, in their order; the countdowns come after every plot's.
+enum Slot : std::size_t { kBox, kMoving, kLabel, kEffects, kSlots };
+
+}  // namespace
+
+void FarmView::keepStill(QPainter& painter, const QTransform& toDevice) {
+  const std::size_t n = plots_.size();
+  const double flip = context_.flipFactor;
+  const auto pixels = [&](const QRectF& r) {
+    // Whole device pixels around it, and one more for the rounding of the sprites' places.
+    return r.isEmpty() ? QRect() : toDevice.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+  };
+  boardLayers_.assign(kSlots * n + n, StillLayers::Layer{});
+  movingReach_.assign(kSlots * n, QRectF());
+  stillKeys_.resize(2 * n);
+  redrawn_.assign(boardLayers_.size(), false);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PlotPicture& plot = plots_[i];
+    const PlotEffects& effects = effects_[i];
+    StillLayers::Layer* layer = &boardLayers_[kSlots * i];
+    QRectF* moving = &movingReach_[kSlots * i];
+    if (effects.pulsing()) {
+      // A pulse grows the whole plot: all of it moves.
+      moving[kMoving] = paintReach_[i];
+    } else {
+      QRectF box = plot.still;
+      if (plot.moves()) {
+        box = boxReach(plot.prism);
+        if (!plot.icon.empty()) box |= stillIconReach(plot.c);
+        // The still gold fruit lies between moving parts: it is laid with them.
+        moving[kMoving] = plot.goldCrop.empty() ? plot.moving : plot.moving | goldenFruitReach(plot.prism);
+        if (!plot.label.empty()) layer[kLabel] = {pixels(labelReach(plot.label, plot.c, flip)), false};
+      }
+      layer[kBox] = {pixels(box), false};
+      moving[kEffects] = effectReach(plot, effects);
+    }
+    for (const std::size_t slot : {kMoving, kEffects}) layer[slot] = {pixels(moving[slot]), true};
+    StillKey key{plot, {}};
+    const bool redrawn = stillKeys_[i] != key;
+    if (redrawn) stillKeys_[i] = std::move(key);
+    std::fill_n(redrawn_.begin() + static_cast<std::ptrdiff_t>(kSlots * i), kSlots, redrawn);
+    // Countdowns over every plot, so that no taller plot in front hides one.
+    const std::size_t c = kSlots * n + i;
+    if (!countdowns_[i].empty()) boardLayers_[c] = {pixels(countdownReach(plot.prism, countdowns_[i])), false};
+    StillKey countdown{plot, countdowns_[i]};
+    redrawn_[c] = stillKeys_[n + i] != countdown;
+    if (redrawn_[c]) stillKeys_[n + i] = std::move(countdown);
+  }
+  const StillLayers::Frame frame{toDevice, pixels(QRectF(0, 0, kBoardWidth, kBoardHeight)),
+                                 painter.device() ? painter.device()->devicePixelRatioF() : 1.0,
+                                 painter.renderHints()};
+  still_.update(frame, boardLayers_, redrawn_, [&](QPainter& on, std::size_t index) {
+    if (index >= kSlots * n) {
+      const PlotPicture& plot = plots_[index - kSlots * n];
+      drawCountdown(on, plot.stage, countdowns_[index - kSlots * n], plot.c);
+      return;
+    }
+    const PlotPicture& plot = plots_[index / kSlots];
+    if (index % kSlots == kLabel) {
+      drawLabel(on, plot, flip);
+      return;
+    }
+    drawPrism(on, plot.prism, plot.colour);
+    drawStillIcon(on, plot.icon, plot.c);
+    if (!plot.moves()) drawLabel(on, plot, flip);
+  });
+}
+
+void FarmView::paintLayered(QPainter& painter, const QTransform& toDevice) {
+  sprites_.setScale(toDevice.m11());
+  keepStill(painter, toDevice);
+  const QTransform board = painter.worldTransform();
+  const QTransform device = beneathWorld(painter).inverted();
+  painter.setWorldTransform(device);
+  still_.copyBase(painter);
+  for (std::size_t i = 0; i < plots_.size(); ++i) {
+    const QRectF* moving = &movingReach_[kSlots * i];
+    if (!moving[kMoving].isEmpty() && inClip(moving[kMoving])) {
+      if (effects_[i].pulsing()) {
+        painter.setWorldTransform(board);
+        paintPulsing(painter, toDevice, i);
+        drawTimedEffects(painter, plots_[i], effects_[i]);
+        painter.setWorldTransform(device);
+      } else {
+        placeMoving(painter, toDevice, i);
+      }
+      still_.copyCover(painter, kSlots * i + kMoving);
+    }
+    if (!moving[kEffects].isEmpty() && inClip(moving[kEffects])) {
+      painter.setWorldTransform(board);
+      drawTimedEffects(painter, plots_[i], effects_[i]);
+      painter.setWorldTransform(device);
+      still_.copyCover(painter, kSlots * i + kEffects);
+    }
+  }
+  painter.setWorldTransform(board);
+}
+
+void FarmView::placeMoving(QPainter& device, const QTransform& toDevice, std::size_t i) {
   const PlotPicture& plot = plots_[i];
   PlotLayers& layers = layers_[i];
-  const double flip = context_.flipFactor;
   const double ratio = device.device() ? device.device()->devicePixelRatioF() : 1.0;
   const QPainter::RenderHints hints = device.renderHints();
-  const bool labelInBase = !plot.moves();
-  if (!layers.base.keptFor(toDevice) || !sameBox(layers.baseFor, plot) || layers.baseHasLabel != labelInBase ||
-      (labelInBase && !sameLabel(layers.baseFor, plot))) {
-    QRectF bounds = boxExtent(plot.prism).adjusted(-2, -2, 2, 2);
-    if (!plot.icon.empty()) bounds |= stillIconReach(plot.c);
-    if (labelInBase) bounds |= labelExtent(plot.label, plot.c, flip);
-    layers.base.redraw(toDevice, bounds, ratio, hints, [&](QPainter& on) {
-      drawPrism(on, plot.prism, plot.colour);
-      drawStillIcon(on, plot.icon, plot.c);
-      if (labelInBase) drawLabel(on, plot, flip);
-    });
-    layers.baseFor = plot;
-    layers.baseHasLabel = labelInBase;
-  }
-  layers.base.copyTo(device);
-  if (labelInBase) return;
-
   const PlotMotion& m = motion_;
   const auto at = [&](QPointF boardPoint) { return toDevice.map(boardPoint); };
   if (plot.ripe || plot.golden) {
@@ -361,9 +431,6 @@ void FarmView::paintKept(QPainter& device, const QTransform& toDevice, std::size
   }
   if (plot.pest)
     PlotSprites::place(device, sprites_.pest(), at(QPointF(plot.c.x() + m.pestSway, plot.c.y() - kIconLift)));
-  if (plot.label.empty()) return;
-  keepLabel(layers, plot, toDevice, ratio, hints);
-  layers.label.copyTo(device);
 }
 
 void FarmView::keepLabel(PlotLayers& layers, const PlotPicture& plot, const QTransform& toDevice, double ratio,
@@ -420,26 +487,6 @@ void FarmView::paintPlain(QPainter& painter, std::size_t i) const {
   drawMovingOverlays(painter, plot, motion_);
   drawLabel(painter, plot, context_.flipFactor);
   painter.restore();
-}
-
-void FarmView::paintCountdown(QPainter& painter, const QTransform& toDevice, bool kept, std::size_t i) {
-  const PlotPicture& plot = plots_[i];
-  const std::string& text = countdowns_[i];
-  if (!kept) {
-    drawCountdown(painter, plot.stage, text, plot.c);
-    return;
-  }
-  PlotLayers& layers = layers_[i];
-  if (!layers.countdown.keptFor(toDevice) || layers.countdownFor != text || layers.countdownPrism != plot.prism ||
-      layers.countdownStage != plot.stage) {
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    layers.countdown.redraw(toDevice, countdownReach(plot.prism, text), ratio, painter.renderHints(),
-                            [&](QPainter& on) { drawCountdown(on, plot.stage, text, plot.c); });
-    layers.countdownFor = text;
-    layers.countdownPrism = plot.prism;
-    layers.countdownStage = plot.stage;
-  }
-  layers.countdown.copyTo(painter);
 }
 
 }  // namespace growdeck

@@ -22,6 +22,7 @@
 #include "view/plot_motion.h"
 #include "view/plot_picture.h"
 #include "view/render_cache/plot_sprites.h"
+#include "view/render_cache/still_layers.h"
 
 class QPainter;
 
@@ -124,23 +125,30 @@ class FarmView {
   // Whether the farm's picture changes from one display frame to the next: a plot's part moves
   // with the clock, a timed effect runs or the perspective turns.
   bool moving() const { return moving_; }
+  // Whether the frame last prepared, drawn at rest on square device pixels, is copies of kept
+  // bitmaps only: no timed effect runs, the perspective holds and the farm is shown.
+  bool copiesOnly() const { return copiesOnly_; }
   // When the next countdown text after `now` changes, if any shows.
   std::optional<Millis> nextCountdownChange(Millis now) const;
 
  private:
   struct PlotLayers;
+  struct StillKey;
   double flipProgress(double monotonicNow) const;
   FrameContext contextAt(Millis now, double progress) const;
   void describe();
   void readEffects(Millis now);
   bool inClip(const QRectF& reach) const;
+  static void clearBoard(QPainter& painter);
   void paintFarm(QPainter& painter);
-  void paintKept(QPainter& device, const QTransform& toDevice, std::size_t i);
+  void paintAfresh(QPainter& painter);
+  void keepStill(QPainter& painter, const QTransform& toDevice);
+  void paintLayered(QPainter& painter, const QTransform& toDevice);
+  void placeMoving(QPainter& device, const QTransform& toDevice, std::size_t i);
   void paintPlain(QPainter& painter, std::size_t i) const;
   void paintPulsing(QPainter& painter, const QTransform& toDevice, std::size_t i);
   void keepLabel(PlotLayers& layers, const PlotPicture& plot, const QTransform& toDevice, double ratio,
                  QPainter::RenderHints hints) const;
-  void paintCountdown(QPainter& painter, const QTransform& toDevice, bool kept, std::size_t i);
 
   Clocks clocks_;
   const GameState* gameState_ = nullptr;
@@ -159,12 +167,18 @@ class FarmView {
   std::vector<std::string> countdowns_;
   PlotMotion motion_;
   bool moving_ = false;
+  bool copiesOnly_ = false;
   FramePrisms framePrisms_;
   std::vector<QRectF> changed_;
 
   // The painter's own.
   std::optional<QRegion> clip_;  // the painter's clip in board pixels, while a frame is drawn
   std::vector<PlotLayers> layers_;
+  std::vector<StillLayers::Layer> boardLayers_;  // each plot's, then the countdowns
+  std::vector<QRectF> movingReach_;              // of the plots' moving layers, board pixels
+  std::vector<StillKey> stillKeys_;              // the plots', then their countdowns' 
+  std::vector<bool> redrawn_;
+  StillLayers still_;
   PlotSprites sprites_;
   HeatmapPicture heatmap_;  // kept while the heatmap is shown
   FramePrisms heatmapPrisms_;

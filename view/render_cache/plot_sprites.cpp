@@ -12,15 +12,27 @@ namespace {
 // Crops, and golden crops, are as many as the catalogue: a board meets them all in time.
 constexpr std::size_t kMostEmoji = 128;
 
+// Cut down to the pixels that show, the anchor moved with them by whole pixels: every copy
+// costs what it covers, and an emoji's bitmap is mostly margin.
+SpriteBitmap trimmed(SpriteBitmap sprite) {
+  const QRect shown = visiblePixels(sprite.image);
+  if (shown.isEmpty() || shown.size() == sprite.image.size()) return sprite;
+  const double ratio = sprite.image.devicePixelRatio();
+  sprite.image = sprite.image.copy(shown);
+  sprite.image.setDevicePixelRatio(ratio);
+  sprite.anchor -= QPointF(shown.topLeft());
+  return sprite;
+}
+
 SpriteBitmap centred(QImage image) {
   const QPointF anchor(image.width() / 2.0, image.height() / 2.0);
   image.setDevicePixelRatio(1);
-  return {std::move(image), anchor};
+  return trimmed({std::move(image), anchor});
 }
 
 SpriteBitmap sized(std::string_view emoji, int pixelSize, double scale, bool baseline) {
   SizedEmoji made = makeSizedEmoji(emoji, pixelSize, scale);
-  return {std::move(made.image), (baseline ? made.baselineAnchor : made.anchor) * scale};
+  return trimmed({std::move(made.image), (baseline ? made.baselineAnchor : made.anchor) * scale});
 }
 
 template <class Map, class Make>
@@ -69,7 +81,7 @@ const SpriteBitmap& PlotSprites::dot() {
     painter.setBrush(Qt::white);
     painter.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
     painter.end();
-    dot_ = {std::move(image), QPointF(side / 2.0, side / 2.0)};
+    dot_ = trimmed({std::move(image), QPointF(side / 2.0, side / 2.0)});
   }
   return dot_;
 }
