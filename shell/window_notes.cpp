@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,6 +16,46 @@ namespace {
 
 constexpr int kTopMargin = 8;
 constexpr int kSideMargin = 16;
+
+// A note's label, drawn once into a picture of its own and copied from it: the notes lie over
+// the board, so they are repainted with it at the display rate while it moves, and laying out
+// and styling the text each time cost more than the board's own frame.
+class NoteLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setNoteText(const QString& text) {
+    if (text == this->text()) return;
+    setText(text);
+    picture_ = QPixmap();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (drawing_) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (picture_.isNull() || picture_.deviceIndependentSize() != QSizeF(size()) || picture_.devicePixelRatio() != ratio) {
+      picture_ = QPixmap(size() * ratio);
+      picture_.setDevicePixelRatio(ratio);
+      picture_.fill(Qt::transparent);
+      drawing_ = true;
+      render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
+      drawing_ = false;
+    }
+    QPainter(this).drawPixmap(0, 0, picture_);
+  }
+  void changeEvent(QEvent* event) override {
+    // A new style, font or palette draws it anew.
+    picture_ = QPixmap();
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  QPixmap picture_;
+  bool drawing_ = false;
+};
 
 }  // namespace
 
@@ -25,9 +69,10 @@ WindowNotes::WindowNotes(QWidget* parent) : QWidget(parent), layout_(new QVBoxLa
 }
 
 void WindowNotes::show(const QString& id, const QString& text, int timeoutMs) {
-  QLabel*& label = labels_[id];
-  if (!label) {
-    label = new QLabel(this);
+  QLabel*& slot = labels_[id];
+  if (!slot) {
+    auto* label = new NoteLabel(this);
+    slot = label;
     label->setObjectName(id);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -37,7 +82,8 @@ void WindowNotes::show(const QString& id, const QString& text, int timeoutMs) {
                        " border-radius: 8px; padding: 6px 12px; font-size: 13px; }"));
     layout_->addWidget(label, 0, Qt::AlignHCenter);
   }
-  label->setText(text);
+  QLabel* label = slot;
+  static_cast<NoteLabel*>(label)->setNoteText(text);
   if (timeoutMs > 0) {
     QTimer::singleShot(timeoutMs, this, [this, id, shown = QPointer<QLabel>(label)] {
       auto it = labels_.find(id);
