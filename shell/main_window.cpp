@@ -167,6 +167,8 @@ void MainWindow::followCompositor() {
   if (compositing == compositing_) return;
   compositing_ = compositing;
   applyShape();
+  // Cut to what the UI draws from now on: its next repaint tells the window what that is.
+  if (!compositing_) update();
 }
 
 void MainWindow::applyShape() {

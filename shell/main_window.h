@@ -63,6 +63,7 @@ class MainWindow : public QWidget, public WindowOperations {
   void toggleMaximized() override;
   void setInputRegion(const QRegion& region) override;
   void setDrawnRegion(const QRegion& region) override;
+  bool cutToDrawnRegion() const override { return !compositing_; }
   void setBoardSize(const QSizeF& size) override { boardSize_ = size; }
 
   // The region the UI asked for, and whether the window is cut to what the UI draws (no

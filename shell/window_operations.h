@@ -21,6 +21,10 @@ class WindowOperations {
   // now, and as little else as it can. Where the desktop cannot show through transparent pixels
   // (no compositor) the window is cut to it.
   virtual void setDrawnRegion(const QRegion& region) { (void)region; }
+  // Whether the window is cut to what the UI draws now: without it the drawn region goes
+  // unused, and a moving board need not work it out at every frame. A window that comes to be
+  // cut repaints, so the UI tells it the region then.
+  virtual bool cutToDrawnRegion() const { return true; }
   // The board's own size; the UI shows it scaled to fit the window and centred (fitCentred), so
   // the window knows where the board is at any size of its own.
   virtual void setBoardSize(const QSizeF& size) { (void)size; }

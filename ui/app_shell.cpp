@@ -260,6 +260,7 @@ QRegion AppShell::drawnRegion() const {
 
 void AppShell::updateDrawnRegion() {
   if (!sized_ && size().isEmpty()) return;
+  if (!ports_.window.cutToDrawnRegion()) return;
   // What the board drew last: its plots' boxes, what rises above them, and the characters.
   std::vector<PlotOutline> plots;
   if (viewMode_ == ViewMode::Farm) {

@@ -152,6 +152,7 @@ void FarmView::setViewMode(ViewMode mode) {
 
 void FarmView::describe() {
   plots_ = describeBoard(gameState_, labels_, context_.flipFactor, context_.originX, context_.originY);
+  ++descriptions_;
   framePrisms_.clear();
   for (const PlotPicture& plot : plots_) framePrisms_.emplace_back(std::string(plot.key), plot.prism);
   described_ = true;
@@ -298,6 +299,32 @@ enum Slot : std::size_t { kBox, kMoving, kLabel, kEffects, kSlots };
 
 }  // namespace
 
+template <class Pixels>
+void FarmView::layPlot(std::size_t i, const Pixels& pixels) {
+  const PlotPicture& plot = plots_[i];
+  const PlotEffects& effects = effects_[i];
+  StillLayers::Layer* layer = &boardLayers_[kSlots * i];
+  QRectF* moving = &movingReach_[kSlots * i];
+  std::fill_n(layer, kSlots, StillLayers::Layer{});
+  std::fill_n(moving, kSlots, QRectF());
+  if (effects.pulsing()) {
+    // A pulse grows the whole plot: all of it moves.
+    moving[kMoving] = paintReach_[i];
+  } else {
+    QRectF box = plot.still;
+    if (plot.moves()) {
+      box = boxReach(plot.prism);
+      if (!plot.icon.empty()) box |= stillIconReach(plot.c);
+      // The still gold fruit lies between moving parts: it is laid with them.
+      moving[kMoving] = plot.goldCrop.empty() ? plot.moving : plot.moving | goldenFruitReach(plot.prism);
+      if (!plot.label.empty()) layer[kLabel] = {pixels(labelReach(plot.label, plot.c, context_.flipFactor)), false};
+    }
+    layer[kBox] = {pixels(box), false};
+    moving[kEffects] = effectReach(plot, effects);
+  }
+  for (const std::size_t slot : {kMoving, kEffects}) layer[slot] = {pixels(moving[slot]), true};
+}
+
 void FarmView::keepStill(QPainter& painter, const QTransform& toDevice) {
   const std::size_t n = plots_.size();
   const double flip = context_.flipFactor;
@@ -305,38 +332,35 @@ void FarmView::keepStill(QPainter& painter, const QTransform& toDevice) {
     // Whole device pixels around it, and one more for the rounding of the sprites' places.
     return r.isEmpty() ? QRect() : toDevice.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
   };
-  boardLayers_.assign(kSlots * n + n, StillLayers::Layer{});
-  movingReach_.assign(kSlots * n, QRectF());
-  stillKeys_.resize(2 * n);
+  // Most frames change nothing but the clock: the plots' layers are worked out again only
+  // when the plots were described again, the scale changed or an effect began or ended.
+  const bool again = descriptions_ != layeredDescriptions_ || toDevice != layeredToDevice_ ||
+                     boardLayers_.size() != kSlots * n + n;
+  layeredDescriptions_ = descriptions_;
+  layeredToDevice_ = toDevice;
+  if (again) {
+    boardLayers_.assign(kSlots * n + n, StillLayers::Layer{});
+    movingReach_.assign(kSlots * n, QRectF());
+    layeredEffects_.assign(n, EffectsShown{});
+    stillKeys_.resize(2 * n);
+  }
   redrawn_.assign(boardLayers_.size(), false);
   for (std::size_t i = 0; i < n; ++i) {
     const PlotPicture& plot = plots_[i];
     const PlotEffects& effects = effects_[i];
-    StillLayers::Layer* layer = &boardLayers_[kSlots * i];
-    QRectF* moving = &movingReach_[kSlots * i];
-    if (effects.pulsing()) {
-      // A pulse grows the whole plot: all of it moves.
-      moving[kMoving] = paintReach_[i];
-    } else {
-      QRectF box = plot.still;
-      if (plot.moves()) {
-        box = boxReach(plot.prism);
-        if (!plot.icon.empty()) box |= stillIconReach(plot.c);
-        // The still gold fruit lies between moving parts: it is laid with them.
-        moving[kMoving] = plot.goldCrop.empty() ? plot.moving : plot.moving | goldenFruitReach(plot.prism);
-        if (!plot.label.empty()) layer[kLabel] = {pixels(labelReach(plot.label, plot.c, flip)), false};
-      }
-      layer[kBox] = {pixels(box), false};
-      moving[kEffects] = effectReach(plot, effects);
+    const EffectsShown shown{effects.pulsing(), effects.bursting(), effects.fleeing(), effects.burstGolden};
+    if (again || shown != layeredEffects_[i]) {
+      layeredEffects_[i] = shown;
+      layPlot(i, pixels);
+      StillKey key{plot, {}};
+      const bool redrawn = stillKeys_[i] != key;
+      if (redrawn) stillKeys_[i] = std::move(key);
+      std::fill_n(redrawn_.begin() + static_cast<std::ptrdiff_t>(kSlots * i), kSlots, redrawn);
     }
-    for (const std::size_t slot : {kMoving, kEffects}) layer[slot] = {pixels(moving[slot]), true};
-    StillKey key{plot, {}};
-    const bool redrawn = stillKeys_[i] != key;
-    if (redrawn) stillKeys_[i] = std::move(key);
-    std::fill_n(redrawn_.begin() + static_cast<std::ptrdiff_t>(kSlots * i), kSlots, redrawn);
     // Countdowns over every plot, so that no taller plot in front hides one.
     const std::size_t c = kSlots * n + i;
-    if (!countdowns_[i].empty()) boardLayers_[c] = {pixels(countdownReach(plot.prism, countdowns_[i])), false};
+    if (!again && countdowns_[i] == stillKeys_[n + i].countdown) continue;
+    boardLayers_[c] = {countdowns_[i].empty() ? QRect() : pixels(countdownReach(plot.prism, countdowns_[i])), false};
     StillKey countdown{plot, countdowns_[i]};
     redrawn_[c] = stillKeys_[n + i] != countdown;
     if (redrawn_[c]) stillKeys_[n + i] = std::move(countdown);

@@ -143,6 +143,8 @@ class FarmView {
   void paintFarm(QPainter& painter);
   void paintAfresh(QPainter& painter);
   void keepStill(QPainter& painter, const QTransform& toDevice);
+  template <class Pixels>
+  void layPlot(std::size_t i, const Pixels& pixels);
   void paintLayered(QPainter& painter, const QTransform& toDevice);
   void placeMoving(QPainter& device, const QTransform& toDevice, std::size_t i);
   void paintPlain(QPainter& painter, std::size_t i) const;
@@ -176,7 +178,16 @@ class FarmView {
   std::vector<PlotLayers> layers_;
   std::vector<StillLayers::Layer> boardLayers_;  // each plot's, then the countdowns
   std::vector<QRectF> movingReach_;              // of the plots' moving layers, board pixels
-  std::vector<StillKey> stillKeys_;              // the plots', then their countdowns' 
+  std::vector<StillKey> stillKeys_;              // the plots', then their countdowns'
+  // Which timed effects each plot's layers were laid for; a new one lays them again.
+  struct EffectsShown {
+    bool pulsing = false, bursting = false, fleeing = false, golden = false;
+    bool operator==(const EffectsShown&) const = default;
+  };
+  std::vector<EffectsShown> layeredEffects_;
+  long descriptions_ = 0;  // plots described so far; the layers were laid for layeredDescriptions_
+  long layeredDescriptions_ = -1;
+  QTransform layeredToDevice_;
   std::vector<bool> redrawn_;
   StillLayers still_;
   PlotSprites sprites_;
