@@ -19,42 +19,49 @@ constexpr int kSideMargin = 16;
 
 // A note's label, drawn once into a picture of its own and copied from it: the notes lie over
 // the board, so they are repainted with it at the display rate while it moves, and laying out
-// and styling the text each time cost more than the board's own frame.
+// and styling the text each time cost more than the board's own frame. The picture is taken
+// after the first paint, outside any paint event.
 class NoteLabel : public QLabel {
  public:
   using QLabel::QLabel;
   void setNoteText(const QString& text) {
     if (text == this->text()) return;
     setText(text);
-    picture_ = QPixmap();
+    forget();
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (drawing_) {
+    const bool current = !picture_.isNull() && picture_.deviceIndependentSize() == QSizeF(size()) &&
+                         picture_.devicePixelRatio() == devicePixelRatioF();
+    if (taking_ || !current) {
       QLabel::paintEvent(event);
+      if (!taking_ && !pending_) {
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] { take(); });
+      }
       return;
-    }
-    const qreal ratio = devicePixelRatioF();
-    if (picture_.isNull() || picture_.deviceIndependentSize() != QSizeF(size()) || picture_.devicePixelRatio() != ratio) {
-      picture_ = QPixmap(size() * ratio);
-      picture_.setDevicePixelRatio(ratio);
-      picture_.fill(Qt::transparent);
-      drawing_ = true;
-      render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
-      drawing_ = false;
     }
     QPainter(this).drawPixmap(0, 0, picture_);
   }
   void changeEvent(QEvent* event) override {
     // A new style, font or palette draws it anew.
-    picture_ = QPixmap();
+    forget();
     QLabel::changeEvent(event);
   }
 
  private:
+  void forget() { picture_ = QPixmap(); }
+  void take() {
+    pending_ = false;
+    taking_ = true;
+    picture_ = grab();
+    taking_ = false;
+  }
+
   QPixmap picture_;
-  bool drawing_ = false;
+  bool taking_ = false;
+  bool pending_ = false;
 };
 
 }  // namespace

@@ -248,7 +248,10 @@ void BoardWidget::frameStep() {
     return;
   }
   const FrameDamage::Damage& damage = damage_.next(farm_, spriteSquares_);
-  QRegion region = damage.full ? QRegion(rect()) : toWidgetRegion(damage.rects);
+  // Twice as many rectangles as a region may have pieces make more pieces than that once
+  // joined, or cover most of the board: joining them would cost more than it saves.
+  const bool many = damage.rects.size() > 2 * kMostRepaintPieces;
+  QRegion region = damage.full || many ? QRegion(rect()) : toWidgetRegion(damage.rects);
   // A region of many pieces costs more to clip every copy to than the board costs to compose
   // whole: a full board's moving plots are repainted as one.
   if (region.rectCount() > kMostRepaintPieces || regionArea(region) > width() * height() / 2) region = rect();
