@@ -23,6 +23,18 @@ namespace {
 
 constexpr int kGogo = 7;
 
+// Asks for `image` as the frame loop does until a background load has brought it (a minute at
+// most); nullptr if it never came.
+SpriteAnimation* askUntilLoaded(SpriteLibrary& library, int image, Millis now) {
+  SpriteAnimation* animation = nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (animation == nullptr && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    animation = library.animation(image, now);
+  }
+  return animation;
+}
+
 TEST(SpriteLibrary, DecodesEachAnimationOnceFromTheCompiledInFiles) {
   SpriteLibrary library;
   for (int image = 0; image < static_cast<int>(kCharacterImages.size()); ++image) {
@@ -41,12 +53,7 @@ TEST(SpriteLibrary, AFileThatCannotBeDecodedGivesNoAnimation) {
 TEST(SpriteLibrary, LoadsInTheBackgroundWithoutBlockingTheCaller) {
   SpriteLibrary library({}, SpriteLibrary::Loading::InBackground);
   EXPECT_EQ(library.animation(2, 1000), nullptr) << "not ready at the first request";
-  SpriteAnimation* frog = nullptr;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (frog == nullptr && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    frog = library.animation(2, 1000);
-  }
+  SpriteAnimation* frog = askUntilLoaded(library, 2, 1000);
   ASSERT_NE(frog, nullptr);
   EXPECT_EQ(frog->frameCount(), 72);
   EXPECT_EQ(library.animation(2, 2000), frog);
@@ -65,12 +72,7 @@ TEST(SpriteLibrary, DecodesOneAnimationAtATimeInTheBackground) {
   EXPECT_EQ(library.animation(2, 1000), nullptr);
   EXPECT_EQ(library.animation(6, 1000), nullptr);
   EXPECT_EQ(started, std::vector<int>{2}) << "the second waits for the first";
-  SpriteAnimation* camera = nullptr;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (camera == nullptr && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    camera = library.animation(6, 1000);
-  }
+  SpriteAnimation* camera = askUntilLoaded(library, 6, 1000);
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(started, (std::vector<int>{2, 6}));
   EXPECT_TRUE(library.isLoaded(2)) << "the first was taken in while the second waited";
