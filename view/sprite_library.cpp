@@ -6,6 +6,10 @@
 
 #include <QImageReader>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "view/canvas_text.h"
 #include "view/characters.h"
 
@@ -131,10 +135,18 @@ bool SpriteLibrary::loadRunning() const {
 }
 
 void SpriteLibrary::dropUnused(Millis now, Millis unusedMs) {
-  std::erase_if(entries_, [&](const auto& item) {
+  const std::size_t dropped = std::erase_if(entries_, [&](const auto& item) {
     const Entry& entry = item.second;
     return entry.animation && !entry.pending.valid() && now - entry.lastUsed > unusedMs;
   });
+#ifdef __GLIBC__
+  // An animation's frames are many small blocks, in the heap of the thread that decoded it and
+  // of the UI thread; freed, they leave pages glibc keeps unless asked to give them back. This
+  // happens a few times an hour, as characters leave.
+  if (dropped > 0) malloc_trim(0);
+#else
+  (void)dropped;
+#endif
 }
 
 bool SpriteLibrary::isLoaded(int image) const {
