@@ -141,7 +141,12 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths, Runnin
 SingleInstance::SingleInstance(int lockFd, Paths paths) : lockFd_(lockFd), paths_(std::move(paths)) {}
 
 SingleInstance::~SingleInstance() {
-  for (const auto& connection : connections_) ::close(connection->fd);
+  // Each notifier goes before its descriptor is closed.
+  for (const auto& connection : connections_) {
+    connection->notifier.reset();
+    ::close(connection->fd);
+  }
+  serverNotifier_.reset();
   if (serverFd_ >= 0) {
     ::close(serverFd_);
     ::unlink(paths_.socket.c_str());
