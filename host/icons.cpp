@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include <QImageReader>
 #include <QPixmap>
 
 namespace growdeck {
 namespace {
 
-QImage compiledIn(const char* path) { return QImage(path).convertToFormat(QImage::Format_ARGB32); }
+// Read as PNG by name: left to guess, Qt loads every image plugin it has (JPEG and its library
+// among them) to ask each whether it knows the file, and they stay loaded.
+QImage compiledIn(const char* path) {
+  QImageReader reader(QString::fromLatin1(path), "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
 
 }  // namespace
 

@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +15,7 @@
 #include <iostream>
 #include <utility>
 
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include "shell/application_id.h"
@@ -25,13 +29,16 @@ constexpr const char* kShowRequest = "show\n";
 constexpr int kAskTimeoutMs = 2000;
 // More than the lock file's two lines ever take.
 constexpr std::size_t kLockTextLimit = 4096;
+// More than a request line ever takes.
+constexpr std::size_t kRequestLimit = 256;
 
 // Lines of "name=value"; a value is what follows the first "=".
 std::string lockValue(const std::string& text, const std::string& name) {
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
-    if (text.compare(at, name.size() + 1, name + "=") == 0) return text.substr(at + name.size() + 1, end - at - name.size() - 1);
+    if (text.compare(at, name.size() + 1, name + "=") == 0)
+      return text.substr(at + name.size() + 1, end - at - name.size() - 1);
     at = end + 1;
   }
   return {};
@@ -44,7 +51,8 @@ std::string printable(std::string text) {
 }
 
 void writeWhereThisRuns(int fd, const SingleInstance::Paths& paths) {
-  const std::string text = "display=" + printable(paths.display) + "\nsocket=" + printable(paths.socket.string()) + "\n";
+  const std::string text = "display=" + printable(paths.display) + "\nsocket=" + printable(paths.socket.string()) +
+                           "\n";
   if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())) return;
   std::cerr << "growdeck: cannot write " << paths.lockFile.string() << ": " << std::strerror(errno) << std::endl;
 }
@@ -56,13 +64,28 @@ std::string readLockText(int fd) {
   return text;
 }
 
+// The socket's address; false when the path does not fit in one.
+bool socketAddress(const std::filesystem::path& socket, sockaddr_un* address) {
+  const std::string path = socket.string();
+  *address = {};
+  address->sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(address->sun_path)) return false;
+  std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
 bool askToShow(const std::filesystem::path& socket) {
-  QLocalSocket connection;
-  connection.connectToServer(QString::fromStdString(socket.string()));
-  if (!connection.waitForConnected(kAskTimeoutMs)) return false;
-  connection.write(kShowRequest);
-  const bool written = connection.waitForBytesWritten(kAskTimeoutMs) || connection.bytesToWrite() == 0;
-  connection.disconnectFromServer();
+  sockaddr_un address;
+  if (!socketAddress(socket, &address)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // A running copy that hangs must not hold this start for long.
+  const timeval timeout{kAskTimeoutMs / 1000, (kAskTimeoutMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  const std::size_t length = std::strlen(kShowRequest);
+  const bool written = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                       ::send(fd, kShowRequest, length, MSG_NOSIGNAL) == static_cast<ssize_t>(length);
+  ::close(fd);
   return written;
 }
 
@@ -118,29 +141,78 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const Paths& paths, Runnin
 SingleInstance::SingleInstance(int lockFd, Paths paths) : lockFd_(lockFd), paths_(std::move(paths)) {}
 
 SingleInstance::~SingleInstance() {
-  server_.close();
+  // Each notifier goes before its descriptor is closed.
+  for (const auto& connection : connections_) {
+    connection->notifier.reset();
+    ::close(connection->fd);
+  }
+  serverNotifier_.reset();
+  if (serverFd_ >= 0) {
+    ::close(serverFd_);
+    ::unlink(paths_.socket.c_str());
+  }
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void SingleInstance::listen(std::function<void()> onShow) {
   // Without the lock, the socket may belong to the copy that holds it.
-  if (lockFd_ < 0) return;
-  const QString name = QString::fromStdString(paths_.socket.string());
+  if (lockFd_ < 0 || serverFd_ >= 0) return;
+  sockaddr_un address;
+  if (!socketAddress(paths_.socket, &address)) return;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return;
   // Holding the lock, any socket there was left by a copy that died.
-  QLocalServer::removeServer(name);
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_.listen(name)) return;
-  QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this, onShow = std::move(onShow)] {
-    while (QLocalSocket* connection = server_.nextPendingConnection()) {
-      QObject::connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-      QObject::connect(connection, &QLocalSocket::readyRead, connection, [connection, onShow] {
-        // Only one request exists; anything else a client writes is ignored.
-        while (connection->canReadLine()) {
-          if (connection->readLine() == kShowRequest) onShow();
-        }
-      });
+  ::unlink(paths_.socket.c_str());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::chmod(paths_.socket.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return;
+  }
+  serverFd_ = fd;
+  onShow_ = std::move(onShow);
+  serverNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(serverNotifier_.get(), &QSocketNotifier::activated, serverNotifier_.get(),
+                   [this] { acceptRequests(); });
+}
+
+void SingleInstance::acceptRequests() {
+  for (;;) {
+    const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    auto connection = std::make_unique<Connection>();
+    connection->fd = fd;
+    connection->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(connection->notifier.get(), &QSocketNotifier::activated, connection->notifier.get(),
+                     [this, fd] { readRequest(fd); });
+    connections_.push_back(std::move(connection));
+  }
+}
+
+void SingleInstance::readRequest(int connectionFd) {
+  const auto it = std::find_if(connections_.begin(), connections_.end(),
+                               [connectionFd](const auto& connection) { return connection->fd == connectionFd; });
+  if (it == connections_.end()) return;
+  Connection& connection = **it;
+  char buffer[kRequestLimit];
+  ssize_t got = 0;
+  while ((got = ::read(connection.fd, buffer, sizeof buffer)) > 0) {
+    // Only one request exists; anything else a client writes is ignored, and a client that
+    // writes without end is not kept.
+    connection.received.append(buffer, static_cast<std::size_t>(got));
+    std::size_t end = 0;
+    while ((end = connection.received.find('\n')) != std::string::npos) {
+      const bool show = connection.received.compare(0, end + 1, kShowRequest) == 0;
+      connection.received.erase(0, end + 1);
+      if (show && onShow_) onShow_();
     }
-  });
+    if (connection.received.size() > kRequestLimit) break;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EINTR) && connection.received.size() <= kRequestLimit) return;
+  // The client is done (or gone): its notifier goes after this call, the descriptor at once.
+  connection.notifier->setEnabled(false);
+  connection.notifier.release()->deleteLater();
+  ::close(connection.fd);
+  connections_.erase(it);
 }
 
 }  // namespace growdeck

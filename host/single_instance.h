@@ -4,8 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include <QLocalServer>
+class QSocketNotifier;
 
 namespace growdeck {
 
@@ -60,10 +61,24 @@ class SingleInstance {
 
  private:
   SingleInstance(int lockFd, Paths paths);
+  void acceptRequests();
+  void readRequest(int connectionFd);
+
+  // A later start's connection and what it has sent so far.
+  struct Connection {
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::string received;
+  };
 
   int lockFd_ = -1;
   Paths paths_;
-  QLocalServer server_;
+  std::function<void()> onShow_;
+  // A plain Unix socket watched by the event loop: Qt's local server would bring in Qt Network
+  // and the libraries behind it, over a megabyte of memory, for one line of text.
+  int serverFd_ = -1;
+  std::unique_ptr<QSocketNotifier> serverNotifier_;
+  std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace growdeck

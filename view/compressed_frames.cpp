@@ -1,10 +1,16 @@
 #include "view/compressed_frames.h"
 
+#include <utility>
+
 namespace growdeck {
 
 void CompressedFrames::add(const QImage& frame) {
   const QImage pixels = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  frames_.push_back({qCompress(pixels.constBits(), static_cast<qsizetype>(pixels.sizeInBytes())), pixels.width()});
+  QByteArray packed = qCompress(pixels.constBits(), static_cast<qsizetype>(pixels.sizeInBytes()));
+  // qCompress writes into a buffer the size of the pixels and only shortens its length; without
+  // this each frame would keep all of that buffer.
+  packed.squeeze();
+  frames_.push_back({std::move(packed), pixels.width()});
 }
 
 QImage CompressedFrames::unpacked(std::size_t index) const {
@@ -18,7 +24,7 @@ QImage CompressedFrames::unpacked(std::size_t index) const {
 
 std::size_t CompressedFrames::compressedBytes() const {
   std::size_t bytes = 0;
-  for (const Frame& frame : frames_) bytes += static_cast<std::size_t>(frame.pixels.size());
+  for (const Frame& frame : frames_) bytes += static_cast<std::size_t>(frame.pixels.capacity());
   return bytes;
 }
 

@@ -19,7 +19,7 @@ class CompressedFrames {
   std::size_t size() const { return frames_.size(); }
   // An unpacked copy of frame `index`.
   QImage unpacked(std::size_t index) const;
-  // Bytes the compressed frames hold.
+  // Bytes the compressed frames hold: their buffers' whole capacity, not just what they use.
   std::size_t compressedBytes() const;
 
  private:

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "tests/support/image_compare.h"
+#include "view/canvas_text.h"
 #include "view/characters.h"
 #include "view/compressed_frames.h"
 #include "view/sprite_layer.h"
@@ -21,6 +22,18 @@ namespace growdeck {
 namespace {
 
 constexpr int kGogo = 7;
+
+// Asks for `image` as the frame loop does until a background load has brought it (a minute at
+// most); nullptr if it never came.
+SpriteAnimation* askUntilLoaded(SpriteLibrary& library, int image, Millis now) {
+  SpriteAnimation* animation = nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (animation == nullptr && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    animation = library.animation(image, now);
+  }
+  return animation;
+}
 
 TEST(SpriteLibrary, DecodesEachAnimationOnceFromTheCompiledInFiles) {
   SpriteLibrary library;
@@ -40,15 +53,30 @@ TEST(SpriteLibrary, AFileThatCannotBeDecodedGivesNoAnimation) {
 TEST(SpriteLibrary, LoadsInTheBackgroundWithoutBlockingTheCaller) {
   SpriteLibrary library({}, SpriteLibrary::Loading::InBackground);
   EXPECT_EQ(library.animation(2, 1000), nullptr) << "not ready at the first request";
-  SpriteAnimation* frog = nullptr;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (frog == nullptr && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    frog = library.animation(2, 1000);
-  }
+  SpriteAnimation* frog = askUntilLoaded(library, 2, 1000);
   ASSERT_NE(frog, nullptr);
   EXPECT_EQ(frog->frameCount(), 72);
   EXPECT_EQ(library.animation(2, 2000), frog);
+}
+
+// Each decode holds the file's full-size frames while it runs: a second one waits until the
+// first has finished, and starts even when the first is never asked for again.
+TEST(SpriteLibrary, DecodesOneAnimationAtATimeInTheBackground) {
+  std::vector<int> started;
+  SpriteLibrary library(
+      [&started](int image) {
+        started.push_back(image);
+        return QStringLiteral(":/assets/%1.gif").arg(toQString(kCharacterImages[static_cast<std::size_t>(image)]));
+      },
+      SpriteLibrary::Loading::InBackground);
+  EXPECT_EQ(library.animation(2, 1000), nullptr);
+  EXPECT_EQ(library.animation(6, 1000), nullptr);
+  EXPECT_EQ(started, std::vector<int>{2}) << "the second waits for the first";
+  SpriteAnimation* camera = askUntilLoaded(library, 6, 1000);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(started, (std::vector<int>{2, 6}));
+  EXPECT_TRUE(library.isLoaded(2)) << "the first was taken in while the second waited";
+  EXPECT_EQ(camera->frameCount(), 12);
 }
 
 TEST(SpriteLibrary, DropsAnimationsNobodyShowsAndLoadsThemAgain) {
@@ -79,19 +107,47 @@ TEST(SpriteAnimation, PicksFramesByTheFilesOwnDelaysAndLoops) {
   }
 }
 
-TEST(SpriteAnimation, KeepsPreScaledAndPreMirroredFrames) {
+TEST(SpriteAnimation, KeepsThePlainFramesShownAndMirrorsThemWhenAsked) {
   SpriteLibrary library;
   SpriteAnimation* cat = library.animation(0);
   ASSERT_NE(cat, nullptr);
   const QImage& plain = cat->frame(3, 32, false);
-  const QImage& mirrored = cat->frame(3, 32, true);
   EXPECT_EQ(plain.size(), QSize(32, 32));
+  EXPECT_EQ(&cat->frame(3, 32, false), &plain) << "made once and reused";
+  const QImage mirrored = cat->frame(3, 32, true);
   EXPECT_EQ(mirrored, plain.mirrored(true, false));
   EXPECT_NE(mirrored, plain) << "the cat is not symmetric";
-  // Both sets are kept side by side: each is scaled once and reused.
-  EXPECT_EQ(&cat->frame(3, 32, false), &plain);
-  EXPECT_EQ(&cat->frame(3, 32, true), &mirrored);
+  EXPECT_EQ(cat->scaledFrameCount(), 1u) << "only the frame shown is made, and not kept mirrored";
+  EXPECT_EQ(cat->frame(4, 32, true), cat->frame(4, 32, false).mirrored(true, false));
+  EXPECT_EQ(cat->scaledFrameCount(), 2u);
   EXPECT_EQ(cat->frame(0, 72, false).size(), QSize(72, 72));
+}
+
+// A window being resized passes through many sprite sizes: the sizes asked for longest ago give
+// way, so that what is kept stays bounded while the sizes in use stay.
+TEST(SpriteAnimation, KeepsFramesAtTheSizesAskedForLatestOnly) {
+  SpriteLibrary library;
+  SpriteAnimation* cat = library.animation(0);
+  ASSERT_NE(cat, nullptr);
+  ASSERT_EQ(SpriteAnimation::kMaxScaledSizes, 3u);
+  struct Step {
+    int frame;
+    int size;
+    std::size_t sizes;
+    std::size_t frames;
+  };
+  for (const Step& step :
+       {Step{0, 30, 1, 1}, Step{0, 31, 2, 2}, Step{0, 32, 3, 3}, Step{0, 30, 3, 3},  // kept: nothing new is made
+        Step{0, 33, 3, 3},     // 31, the least lately used, gives way
+        Step{1, 30, 3, 4},     // 30 kept its first frame
+        Step{0, 31, 3, 4}}) {  // made again; 32 gives way
+    cat->frame(step.frame, step.size, false);
+    EXPECT_EQ(cat->scaledSizeCount(), step.sizes) << "after frame " << step.frame << " at " << step.size;
+    EXPECT_EQ(cat->scaledFrameCount(), step.frames) << "after frame " << step.frame << " at " << step.size;
+  }
+  for (int size = 20; size < 60; ++size) cat->frame(size % cat->frameCount(), size, size % 2 == 0);
+  EXPECT_EQ(cat->scaledSizeCount(), SpriteAnimation::kMaxScaledSizes);
+  EXPECT_EQ(cat->scaledFrameCount(), SpriteAnimation::kMaxScaledSizes);
 }
 
 // The working copies are kept compressed (CompressedFrames, below); what is made from them is

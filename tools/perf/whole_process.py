@@ -180,7 +180,9 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
 
 def watch_memory(build, program_path, scene, minutes, every):
     """The program alone on its scene for `minutes`, its memory printed every `every` seconds:
-    resident set, its peak, threads and open descriptors, to see whether it stays flat."""
+    resident set, its peak, how much of it is anonymous (heaps, bitmaps) and how much file pages
+    (libraries, fonts, the program's own code and compiled-in files), threads and open
+    descriptors, to see whether it stays flat and, if not, which kind grows."""
     data_home = Path(tempfile.mkdtemp(prefix="growdeck-perf-"))
     session = Session(1280, 800)
     try:
@@ -192,7 +194,9 @@ def watch_memory(build, program_path, scene, minutes, every):
             if program.poll() is not None:
                 raise RuntimeError(f"growdeck ended early with status {program.returncode}")
             print(f"{(time.monotonic() - started) / 60:6.2f} min  RSS {status_kb(program.pid, 'VmRSS') / 1024:6.1f} MB"
-                  f"  peak {status_kb(program.pid, 'VmHWM') / 1024:6.1f} MB  threads {status_kb(program.pid, 'Threads')}"
+                  f"  peak {status_kb(program.pid, 'VmHWM') / 1024:6.1f} MB"
+                  f"  anonymous {status_kb(program.pid, 'RssAnon') / 1024:5.1f} MB"
+                  f"  files {status_kb(program.pid, 'RssFile') / 1024:5.1f} MB  threads {status_kb(program.pid, 'Threads')}"
                   f"  descriptors {len(os.listdir(f'/proc/{program.pid}/fd'))}", flush=True)
     finally:
         session.close()
