@@ -267,7 +267,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     farm_.paint(painter);
     characters_.paint(painter);
   };
-  if (farm_.copiesOnly() && !qEnvironmentVariableIsSet("GD_BUFFER")) {
+  if (farm_.copiesOnly()) {
     // Copies of kept bitmaps go straight to the window: Qt hands none of them to its threads.
     draw(target);
   } else {

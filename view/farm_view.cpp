@@ -386,10 +386,15 @@ void FarmView::keepStill(QPainter& painter, const QTransform& toDevice) {
 }
 
 void FarmView::paintLayered(QPainter& painter, const QTransform& toDevice) {
-  sprites_.setScale(toDevice.m11());
-  keepStill(painter, toDevice);
+  // The layers are kept in the board's own device pixels, whatever whole-pixel offset the
+  // surface puts it at (the window's backing store, or a buffer of the board alone), so that
+  // a frame drawn on the other surface keeps them.
+  const QPoint shift(static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy())));
+  const QTransform local = toDevice * QTransform::fromTranslate(-shift.x(), -shift.y());
+  sprites_.setScale(local.m11());
+  keepStill(painter, local);
   const QTransform board = painter.worldTransform();
-  const QTransform device = beneathWorld(painter).inverted();
+  const QTransform device = QTransform::fromTranslate(shift.x(), shift.y()) * beneathWorld(painter).inverted();
   painter.setWorldTransform(device);
   still_.copyBase(painter);
   for (std::size_t i = 0; i < plots_.size(); ++i) {
@@ -401,7 +406,7 @@ void FarmView::paintLayered(QPainter& painter, const QTransform& toDevice) {
         drawTimedEffects(painter, plots_[i], effects_[i]);
         painter.setWorldTransform(device);
       } else {
-        placeMoving(painter, toDevice, i);
+        placeMoving(painter, local, i);
       }
       still_.copyCover(painter, kSlots * i + kMoving);
     }
