@@ -1,0 +1,3 @@
+#!/bin/sh
+# Waits for the autosave.
+echo "the first autosave has not come (lastAutosave unset)"
