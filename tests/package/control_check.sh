@@ -23,7 +23,22 @@ field Homepage | grep -Eq '^https://' || check_fail "Homepage is not an https ad
 # Depends: what dpkg-shlibdeps found for the libraries the binary links, with versions.
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6network6 libx11-6 libxi6; do
+# Every library the packed binary needs, found through the package that ships it here.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+needed=$(objdump -p "$unpacked/usr/bin/growdeck" | awk '$1 == "NEEDED" { print $2 }')
+[ -n "$needed" ] || check_fail "the packed binary names no libraries"
+for soname in $needed; do
+  path=$(ldconfig -p | awk -v so="$soname" '$1 == so && /x86-64/ { print $NF; exit }')
+  [ -n "$path" ] || check_fail "no installed library is $soname"
+  library=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1)
+  [ -n "$library" ] || library=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1)
+  [ -n "$library" ] || check_fail "no package ships $soname ($path)"
+  grep -qxF "$library" <<<"$names" || check_fail "Depends lacks $library, which ships $soname: $depends"
+done
+# The toolkit and the X libraries at least, whatever the linker kept.
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6; do
   grep -qxF "$library" <<<"$names" || check_fail "Depends lacks $library: $depends"
 done
 grep -q '(>= ' <<<"$depends" || check_fail "Depends names no versions, as dpkg-shlibdeps would: $depends"
