@@ -46,7 +46,8 @@ class NoteLabel : public QLabel {
   }
   void changeEvent(QEvent* event) override {
     // A new style, font or palette draws it anew.
-    forget();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::PaletteChange) forget();
     QLabel::changeEvent(event);
   }
 

@@ -304,25 +304,23 @@ void FarmView::layPlot(std::size_t i, const Pixels& pixels) {
   const PlotPicture& plot = plots_[i];
   const PlotEffects& effects = effects_[i];
   StillLayers::Layer* layer = &boardLayers_[kSlots * i];
-  QRectF* moving = &movingReach_[kSlots * i];
   std::fill_n(layer, kSlots, StillLayers::Layer{});
-  std::fill_n(moving, kSlots, QRectF());
+  const auto moves = [&](const QRectF& reach) { return StillLayers::Layer{pixels(reach), true}; };
   if (effects.pulsing()) {
     // A pulse grows the whole plot: all of it moves.
-    moving[kMoving] = paintReach_[i];
+    layer[kMoving] = moves(paintReach_[i]);
   } else {
     QRectF box = plot.still;
     if (plot.moves()) {
       box = boxReach(plot.prism);
       if (!plot.icon.empty()) box |= stillIconReach(plot.c);
       // The still gold fruit lies between moving parts: it is laid with them.
-      moving[kMoving] = plot.goldCrop.empty() ? plot.moving : plot.moving | goldenFruitReach(plot.prism);
+      layer[kMoving] = moves(plot.goldCrop.empty() ? plot.moving : plot.moving | goldenFruitReach(plot.prism));
       if (!plot.label.empty()) layer[kLabel] = {pixels(labelReach(plot.label, plot.c, context_.flipFactor)), false};
     }
     layer[kBox] = {pixels(box), false};
-    moving[kEffects] = effectReach(plot, effects);
+    layer[kEffects] = moves(effectReach(plot, effects));
   }
-  for (const std::size_t slot : {kMoving, kEffects}) layer[slot] = {pixels(moving[slot]), true};
 }
 
 void FarmView::keepStill(QPainter& painter, const QTransform& toDevice) {
@@ -340,7 +338,6 @@ void FarmView::keepStill(QPainter& painter, const QTransform& toDevice) {
   layeredToDevice_ = toDevice;
   if (again) {
     boardLayers_.assign(kSlots * n + n, StillLayers::Layer{});
-    movingReach_.assign(kSlots * n, QRectF());
     layeredEffects_.assign(n, EffectsShown{});
     stillKeys_.resize(2 * n);
   }
@@ -397,9 +394,14 @@ void FarmView::paintLayered(QPainter& painter, const QTransform& toDevice) {
   const QTransform device = QTransform::fromTranslate(shift.x(), shift.y()) * beneathWorld(painter).inverted();
   painter.setWorldTransform(device);
   still_.copyBase(painter);
+  // The layers' reaches are the device pixels the painter now counts in.
+  const std::optional<QRegion> clip = painter.hasClipping() ? std::optional(painter.clipRegion()) : std::nullopt;
+  const auto shows = [&](std::size_t index) {
+    const QRect& reach = boardLayers_[index].reach;
+    return !reach.isEmpty() && (!clip || clip->intersects(reach));
+  };
   for (std::size_t i = 0; i < plots_.size(); ++i) {
-    const QRectF* moving = &movingReach_[kSlots * i];
-    if (!moving[kMoving].isEmpty() && inClip(moving[kMoving])) {
+    if (shows(kSlots * i + kMoving)) {
       if (effects_[i].pulsing()) {
         painter.setWorldTransform(board);
         paintPulsing(painter, toDevice, i);
@@ -410,7 +412,7 @@ void FarmView::paintLayered(QPainter& painter, const QTransform& toDevice) {
       }
       still_.copyCover(painter, kSlots * i + kMoving);
     }
-    if (!moving[kEffects].isEmpty() && inClip(moving[kEffects])) {
+    if (shows(kSlots * i + kEffects)) {
       painter.setWorldTransform(board);
       drawTimedEffects(painter, plots_[i], effects_[i]);
       painter.setWorldTransform(device);

@@ -177,7 +177,6 @@ class FarmView {
   std::optional<QRegion> clip_;  // the painter's clip in board pixels, while a frame is drawn
   std::vector<PlotLayers> layers_;
   std::vector<StillLayers::Layer> boardLayers_;  // each plot's, then the countdowns
-  std::vector<QRectF> movingReach_;              // of the plots' moving layers, board pixels
   std::vector<StillKey> stillKeys_;              // the plots', then their countdowns'
   // Which timed effects each plot's layers were laid for; a new one lays them again.
   struct EffectsShown {
