@@ -117,11 +117,13 @@ def hide_window(session):
     subprocess.run(["xdotool", "key", "super+shift+k"], env=session.env, check=True)
 
 
-def one_run(build, program_path, scene, warmup, seconds, shot=None):
+def one_run(build, program_path, scene, warmup, seconds, shot=None, beside=None):
     data_home = Path(tempfile.mkdtemp(prefix="growdeck-perf-"))
     # One desktop each, so that each X server's and compositor's figures belong to one client.
     session = Session(1280, 800)
     floor_session = Session(1280, 800)
+    # Another plain window drawing the scene's board, when asked for, on a desktop of its own.
+    beside_session = Session(1280, 800) if beside else None
     try:
         make_store(build, data_home, "played" if scene == "hidden" else scene)
         # The floor first: started beside a program that is starting up, it was at times left
@@ -131,6 +133,9 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
             wait_for(lambda: floor_shown(floor_session), 20, "the floor window")
         except RuntimeError:
             sys.stderr.write("the floor window was not found on its screen; measuring anyway\n")
+        beside_proc = None
+        if beside:
+            beside_proc = beside_session.start([str(beside)] + (["golden"] if scene == "golden" else []))
         env = dict(session.env, XDG_DATA_HOME=str(data_home), GROWDECK_REPORT_FIRST_FRAME="1")
         started = time.monotonic()
         program = session.start([str(program_path)], env=env, stderr=subprocess.PIPE, text=True)
@@ -156,6 +161,9 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
         watched = {"program": program.pid, "floor": floor.pid, "xserver": session.xserver_pid,
                    "compositor": session.compositor_pid, "floor_xserver": floor_session.xserver_pid,
                    "floor_compositor": floor_session.compositor_pid}
+        if beside_proc:
+            watched.update({"beside": beside_proc.pid, "beside_xserver": beside_session.xserver_pid,
+                            "beside_compositor": beside_session.compositor_pid})
         before = {name: cpu_ticks(pid) for name, pid in watched.items()}
         t0 = time.monotonic()
         time.sleep(seconds)
@@ -169,10 +177,15 @@ def one_run(build, program_path, scene, warmup, seconds, shot=None):
         figures["floor_rss_peak_mb"] = status_kb(floor.pid, "VmHWM") / 1024
         figures["startup_ms"] = startup_ms
         figures["ratio"] = figures["program_cpu"] / figures["floor_cpu"] if figures["floor_cpu"] > 0 else float("inf")
+        if beside_proc:
+            figures["beside_ratio"] = (figures["beside_cpu"] / figures["floor_cpu"] if figures["floor_cpu"] > 0
+                                       else float("inf"))
         if shot:
             subprocess.run(["import", "-window", "root", str(shot)], env=session.env, check=False)
         return figures
     finally:
+        if beside_session:
+            beside_session.close()
         floor_session.close()
         session.close()
         shutil.rmtree(data_home, ignore_errors=True)
@@ -217,6 +230,13 @@ LINES = [
     ("floor_rss_peak_mb", "floor peak RSS, MB", "{:.1f}"),
     ("startup_ms", "start-up to first board frame, ms", "{:.0f}"),
 ]
+# With --beside.
+BESIDE_LINES = [
+    ("beside_cpu", "beside: CPU, % of one core", "{:.2f}"),
+    ("beside_ratio", "beside / floor", "{:.2f}"),
+    ("beside_xserver_cpu", "beside: its X server CPU, %", "{:.2f}"),
+    ("beside_compositor_cpu", "beside: its compositor CPU, %", "{:.2f}"),
+]
 
 
 def main():
@@ -231,6 +251,9 @@ def main():
     parser.add_argument("--scene", action="append", choices=SCENES,
                         help="a scene to measure; may be repeated (default: every scene)")
     parser.add_argument("--program", help="the program to measure (default: the build's growdeck), e.g. an older build")
+    parser.add_argument("--beside", help="another window to measure in the same seconds on a desktop of its own, "
+                                         "given the argument 'golden' in the golden scene (e.g. a plain window "
+                                         "drawing a full board)")
     parser.add_argument("--memory-minutes", type=float,
                         help="instead: run the program alone on the (first) scene this long and print its memory")
     parser.add_argument("--memory-every", type=float, default=60, help="seconds between memory lines (default 60)")
@@ -252,6 +275,7 @@ def main():
         watch_memory(build, program_path, scenes[0], args.memory_minutes, args.memory_every)
         return
 
+    lines = LINES + (BESIDE_LINES if args.beside else [])
     runs = {scene: [] for scene in scenes}
     # Scene after scene within each run, so that a change of the machine's load falls on all.
     for i in range(args.runs):
@@ -259,14 +283,14 @@ def main():
             shot = None
             if args.shot and i == args.runs - 1:
                 shot = Path(args.shot).with_name(f"{Path(args.shot).stem}-{scene}.png")
-            figures = one_run(build, program_path, scene, args.warmup, args.seconds, shot)
+            figures = one_run(build, program_path, scene, args.warmup, args.seconds, shot, args.beside)
             runs[scene].append(figures)
-            print(f"run {i + 1} {scene}: " + ", ".join(f"{key} {fmt.format(figures[key])}" for key, _, fmt in LINES),
+            print(f"run {i + 1} {scene}: " + ", ".join(f"{key} {fmt.format(figures[key])}" for key, _, fmt in lines),
                   flush=True)
 
     print(f"\nmedians of {args.runs} run(s), {args.seconds:g} s sampled after {args.warmup:g} s warm-up:")
     print(f"  {'':36}" + "".join(f"{scene:>10}" for scene in scenes))
-    for key, label, fmt in LINES:
+    for key, label, fmt in lines:
         print(f"  {label:36}" + "".join(f"{fmt.format(statistics.median(r[key] for r in runs[scene])):>10}"
                                         for scene in scenes))
 
